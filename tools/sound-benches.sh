@@ -11,6 +11,8 @@
 #                   after 5 s without a client, as on a desktop)
 #   quantum-1024    PipeWire only: the graph held to that quantum (clock.force-quantum), as a
 #   quantum-2048    desktop that another program set so runs it
+#   rate-44100      PipeWire only: the graph held to 44.1 kHz (clock.force-rate), as a desktop
+#                   whose sound card or settings run it at that rate; the stream is resampled
 #   fixed-latency   PulseAudio only: a pipe sink, clocked by the system, whose latency is fixed
 #                   (about 21 ms) and will not go short
 #   suspend         PulseAudio: module-suspend-on-idle suspends the sink after 5 s without a
@@ -26,6 +28,7 @@ sound_benches_sink() {
     case "$1:$sink" in
     *:plain | pipewire:suspend) ;;
     pipewire:quantum-*) pw-metadata -n settings 0 clock.force-quantum "${sink#quantum-}" >/dev/null ;;
+    pipewire:rate-*) pw-metadata -n settings 0 clock.force-rate "${sink#rate-}" >/dev/null ;;
     pulseaudio:fixed-latency)
         local fifo="$STRUMWELL_PULSE_DIR/pipe-sink"
         rm -f "$fifo" && mkfifo "$fifo" || return 1

@@ -138,21 +138,25 @@ private:
     // On the loop: a load wants a stream, or the stream's thread found it quiet or broken. A
     // quiet stream is only made inactive: it takes no part in the graph's cycles then, but stays
     // linked to its sink, so that the next click need not wait for a new stream to be linked.
+    // The stream's thread may take a click into the mixer at any moment up to then: it takes the
+    // wish back while the loop has not acted on it, and asks for the stream again after.
     void OnWake()
     {
         if (lost_) return;
         if (stream_ && streamBroken_) DropStream();
         KeepPace();
-        if (stream_ && active_ && closeWanted_) {
+        int wanted = kCloseWanted;
+        if (stream_ && active_ && rest_.compare_exchange_strong(wanted, kResting)) {
             pw_stream_set_active(stream_, false);
             active_ = false;
             streamOpen_ = false;
         }
-        if (!host_.source.WantsStream()) return;
+        const bool reopen = reopenWanted_.exchange(false);
+        if (!reopen && !host_.source.WantsStream()) return;
         if (!stream_) {
             OpenStream(true);
         } else if (!active_) {
-            closeWanted_ = false;
+            rest_ = kPlaying;
             resumed_ = true;
             pw_stream_set_active(stream_, true);
             active_ = true;
@@ -188,7 +192,8 @@ private:
         std::uint8_t buffer[512];
         const spa_pod* params[] = {pipewire::MonoFormat(SPA_AUDIO_FORMAT_F32, kRate, buffer, sizeof buffer)};
         started_ = false;
-        closeWanted_ = false;
+        rest_ = kPlaying;
+        reopenWanted_ = false;
         streamBroken_ = false;
         quietSinceNs_ = SteadyNowNs();
         clock_.Reset();
@@ -241,7 +246,10 @@ private:
         }
         spa_data& data = buffer->buffer->datas[0];
         auto* out = static_cast<float*>(data.data);
-        if (!out) return;
+        if (!out) {
+            pw_stream_queue_buffer(stream_, buffer);  // handed back empty, never kept
+            return;
+        }
         // An inactive stream takes no part in the graph's cycles: the ticks it missed while
         // resting are no underflow.
         const bool resumed = resumed_.exchange(false);
@@ -256,18 +264,27 @@ private:
         const auto frames = static_cast<int>(std::min<std::uint64_t>(
             room, buffer->requested ? buffer->requested : static_cast<std::uint64_t>(Quantum(quick_))));
         pw_time time{};
-        if (pw_stream_get_time_n(stream_, &time, sizeof time) == 0 && time.rate.denom == kRate && time.now > 0) {
+        if (pw_stream_get_time_n(stream_, &time, sizeof time) == 0 && time.rate.num > 0 && time.rate.denom > 0 &&
+            time.now > 0) {
             // The graph's cycle at `ticks` (its own count of frames) began at `now`; what this
             // stream gives now reaches the sink after the delay of everything on the way. The
             // clock runs on the graph's ticks rather than on this stream's frames: a cycle the
-            // graph had to skip (this thread woke too late for it) moves both on alike.
-            const std::int64_t cycle = clock_.Update(static_cast<std::int64_t>(time.ticks), time.now, SteadyNowNs() - kLateWake);
+            // graph had to skip (this thread woke too late for it) moves both on alike. Ticks and
+            // delay count at the graph's rate, which need not be the stream's (the graph then
+            // resamples it): they are counted over in frames of the stream.
+            const auto inFrames = [&time](std::int64_t count) {
+                return static_cast<std::int64_t>(std::llround(static_cast<double>(count) * time.rate.num * kRate /
+                                                              time.rate.denom));
+            };
+            const std::int64_t ticks = inFrames(static_cast<std::int64_t>(time.ticks));
+            const std::int64_t cycle = clock_.Update(ticks, time.now, SteadyNowNs() - kLateWake);
             // (While the graph works off a stall the delay it reports is nonsense.)
-            const std::int64_t ahead = std::clamp<std::int64_t>(time.delay + static_cast<std::int64_t>(time.buffered), 0, kRate);
+            const std::int64_t ahead = std::clamp<std::int64_t>(inFrames(time.delay) + static_cast<std::int64_t>(time.buffered), 0, kRate);
             host_.source.Render(out, frames, cycle + ahead * 1'000'000'000 / kRate);
-            if (lastTicks_ && time.ticks > *lastTicks_ + static_cast<std::uint64_t>(lastFrames_))
-                underflows_.fetch_add(1, std::memory_order_relaxed);  // the sink played a cycle without us
-            lastTicks_ = time.ticks;
+            // The sink played a cycle without us (half a cycle's slack for a resampled count).
+            if (lastTicks_ && ticks - *lastTicks_ > lastFrames_ + lastFrames_ / 2)
+                underflows_.fetch_add(1, std::memory_order_relaxed);
+            lastTicks_ = ticks;
             lastFrames_ = frames;
         } else {
             host_.source.Render(out, frames, std::nullopt);
@@ -282,10 +299,15 @@ private:
             quickWanted_ = quick;
             pipewire::SignalEvent(loop_, wakeEvent_);
         }
-        if (resumed || host_.source.Busy()) quietSinceNs_ = now;
-        if (!closeWanted_ && now - quietSinceNs_ >= std::chrono::nanoseconds(host_.options.idleAfter).count()) {
-            closeWanted_ = true;  // an open stream keeps the graph running at our short quantum
-            pipewire::SignalEvent(loop_, wakeEvent_);
+        if (resumed || host_.source.Busy()) {
+            quietSinceNs_ = now;
+            int wanted = kCloseWanted;
+            if (!rest_.compare_exchange_strong(wanted, kPlaying) && wanted == kResting && !reopenWanted_.exchange(true))
+                pipewire::SignalEvent(loop_, wakeEvent_);  // came in as the loop made the stream rest
+        } else if (now - quietSinceNs_ >= std::chrono::nanoseconds(host_.options.idleAfter).count()) {
+            // An open stream keeps the graph running at our short quantum.
+            int playing = kPlaying;
+            if (rest_.compare_exchange_strong(playing, kCloseWanted)) pipewire::SignalEvent(loop_, wakeEvent_);
         }
     }
 
@@ -307,7 +329,12 @@ private:
     pw_stream* stream_ = nullptr;
     bool active_ = false;
     std::atomic<bool> streamOpen_{false};    // the stream is there and active
-    std::atomic<bool> closeWanted_{false};   // set by the stream's thread, read on the loop
+    // Making a quiet stream rest: the stream's thread wishes it (kCloseWanted) and takes the wish
+    // back while the loop has not acted on it; the loop acts (kResting) and sets kPlaying again
+    // when it resumes the stream. A click taken in while resting sets reopenWanted_.
+    enum Rest { kPlaying, kCloseWanted, kResting };
+    std::atomic<int> rest_{kPlaying};
+    std::atomic<bool> reopenWanted_{false};  // set by the stream's thread, taken on the loop
     std::atomic<bool> resumed_{false};       // set on the loop, read by the stream's thread
     std::atomic<bool> quickWanted_{false};   // set by the stream's thread, read on the loop
     std::atomic<bool> quick_{false};         // the pace the stream has
@@ -316,7 +343,7 @@ private:
     // Used in the stream's thread only.
     bool started_ = false;
     StreamClock clock_;  // on the graph's ticks
-    std::optional<std::uint64_t> lastTicks_;
+    std::optional<std::int64_t> lastTicks_;  // in the stream's frames
     int lastFrames_ = 0;
     std::int64_t quietSinceNs_ = 0;
 };
