@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -74,7 +75,11 @@ SoundOutput::~SoundOutput()
 }
 
 // Connects, waits for the connection to break, drops it and connects again, until the output
-// closes. Between attempts that found no server it sleeps `retryEvery`.
+// closes. Between attempts that found no server it sleeps `retryEvery`. A server that answers but
+// cannot play (a PipeWire without an audio sink: its session still setting up, or one that serves
+// only video, and then its pulse interface too) costs a client's whole set-up to ask, so it is
+// asked ever less often, down to once every `unusableRetryEvery`; a server whose socket was not
+// there at the last attempt and is now is asked at once.
 void SoundOutput::Supervise()
 {
     std::atomic<bool> giveUp{false};  // read by an attempt while it waits: the output is closing
@@ -83,6 +88,7 @@ void SoundOutput::Supervise()
         changed_.wait(lock, [this] { return stopping_; });
         giveUp = true;
     });
+    auto retryAfter = options_.retryEvery;
     for (;;) {
         std::unique_ptr<Backend> backend;
         {
@@ -103,17 +109,29 @@ void SoundOutput::Supervise()
         // A PipeWire that answers without an audio sink yet (its session is still setting up) is
         // not passed by for its own pulse interface: the next attempt finds the sink.
         bool pipewireAnswered = false;
-        if (options_.use != Interface::kPulse && SocketThere(Interface::kPipeWire))
-            backend = ConnectPipeWire(host, deadline, pipewireAnswered);
-        if (!backend && options_.use != Interface::kPipeWire && !giveUp && SocketThere(Interface::kPulse))
+        const bool pipewireThere = Offered(Interface::kPipeWire);
+        if (pipewireThere) backend = ConnectPipeWire(host, deadline, pipewireAnswered);
+        const bool pulseThere = !giveUp && Offered(Interface::kPulse);
+        if (!backend && pulseThere)
             backend = ConnectPulse(host, deadline, pipewireAnswered && options_.use == Interface::kAny);
         std::unique_lock lock(mutex_);
         tried_ = true;
         changed_.notify_all();
         if (!backend) {
-            changed_.wait_for(lock, options_.retryEvery, [this] { return stopping_; });
+            if (!pipewireAnswered) retryAfter = options_.retryEvery;
+            const auto until = std::chrono::steady_clock::now() + retryAfter;
+            if (pipewireAnswered) retryAfter = std::min(2 * retryAfter, options_.unusableRetryEvery);
+            while (!changed_.wait_for(lock, options_.retryEvery, [this] { return stopping_; }) &&
+                   std::chrono::steady_clock::now() < until) {
+                lock.unlock();
+                const bool newSocket = (!pipewireThere && Offered(Interface::kPipeWire)) ||
+                                       (!pulseThere && Offered(Interface::kPulse));
+                lock.lock();
+                if (newSocket) break;
+            }
             continue;
         }
+        retryAfter = options_.retryEvery;
         ++connections_;
         current_ = std::move(backend);
         current_->Wake();  // loads made while there was no server may want a stream
@@ -124,6 +142,12 @@ void SoundOutput::Supervise()
         backend.reset();  // outside the lock: its thread may be waiting to report itself lost
     }
     watcher.join();
+}
+
+// Whether the output may use that interface and a server socket of it takes connections.
+bool SoundOutput::Offered(Interface kind) const
+{
+    return (options_.use == Interface::kAny || options_.use == kind) && SocketThere(kind);
 }
 
 void SoundOutput::Wake()

@@ -44,7 +44,8 @@
 //
 // While no server answers it tries again every `retryEvery`, and only where a server socket
 // takes connections, so that waiting costs nothing; a server that accepts the connection and
-// does not answer is given `connectTimeout`.
+// does not answer is given `connectTimeout`, and one that answers but cannot play (a PipeWire
+// without an audio sink) is asked ever less often, down to once every `unusableRetryEvery`.
 
 #include <chrono>
 #include <condition_variable>
@@ -106,6 +107,7 @@ struct OutputOptions {
     Pace steady{192, 768, 512};
     std::chrono::milliseconds idleAfter{2000};
     std::chrono::milliseconds retryEvery{250};
+    std::chrono::milliseconds unusableRetryEvery{1000};  // at the least, for a server that answers but cannot play
     std::chrono::milliseconds connectTimeout{2000};
 };
 
@@ -132,12 +134,16 @@ public:
 
 private:
     void Supervise();
+    bool Offered(Interface kind) const;
 
     OutputSource& source_;
     const OutputOptions options_;
 
-    // Lock order: mutex_ is taken before anything of a backend, and never while a backend is
-    // destroyed (its thread may be waiting to report itself lost).
+    // Lock order: a backend's loop lock, then mutex_ (a backend reports itself lost from its loop
+    // thread, its lock held); under mutex_ nothing of a backend is locked (Wake only signals its
+    // loop), and mutex_ is not held while a backend is destroyed (its thread may be waiting to
+    // report itself lost). The player's command lock is taken under a backend's loop lock too,
+    // and nothing is taken under it.
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::unique_ptr<Backend> current_;
