@@ -179,10 +179,12 @@ inline std::string DriverFor(ServerKind kind)
     return kind == ServerKind::kPipeWire ? "pipewire" : kind == ServerKind::kPulseAudio ? "pulseaudio" : "";
 }
 
-// The process listening on the unix socket `path`, asked of the socket itself; 0 when none.
+// The process listening on the unix socket `path`, asked of the socket itself; 0 when none, or
+// when the socket takes no more connections now (a stalled server's queue of them is full: a
+// blocking connect would wait until it resumes).
 inline pid_t SocketOwner(const std::string& path)
 {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return 0;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -230,9 +232,12 @@ public:
 
     // The process that serves the player: PulseAudio, or the PipeWire daemon (whose pulse
     // interface and session manager end with it).
+    // A stalled server whose socket takes no more connections is the one last found, if alive.
     pid_t Pid() const
     {
-        return SocketOwner(kind_ == ServerKind::kPipeWire ? dir_ + "/pipewire-0" : PulseServer().substr(5));
+        const pid_t owner = SocketOwner(kind_ == ServerKind::kPipeWire ? dir_ + "/pipewire-0" : PulseServer().substr(5));
+        if (owner > 0) lastPid_ = owner;
+        return owner > 0 ? owner : lastPid_ > 0 && Alive(lastPid_) ? lastPid_ : 0;
     }
 
     bool Signal(int signal) const
@@ -276,6 +281,7 @@ private:
 
     ServerKind kind_;
     std::string dir_;
+    mutable pid_t lastPid_ = 0;
 };
 
 // Makes sure, however a test ends, that the server it stalled or stopped runs again.

@@ -44,6 +44,17 @@ bool Connected(const SoundFlash& flash, int connections)
     return false;
 }
 
+// Waits until the player's stream rests (the output lets it go after a while of silence).
+bool StreamRests(const SoundFlash& flash)
+{
+    const auto until = std::chrono::steady_clock::now() + kComeBackWithin;
+    while (std::chrono::steady_clock::now() < until) {
+        if (!flash.StreamOpen()) return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
 // How well the clip's first 20 ms match the recording where it starts (1: exactly): a start that
 // the player or the server cut off matches nothing there.
 double StartMatch(const std::vector<float>& heard, const std::string& clip)
@@ -110,11 +121,19 @@ protected:
     SoundServer server;
 };
 
+// What the player is doing when its server goes.
+enum class Doing {
+    kPlaying,   // a clip sounds in its open stream
+    kResting,   // its stream rests after a while of silence (closed, or inactive on PipeWire)
+    kStarting,  // it is only being made, and connects to a server that does not answer
+};
+
 // While a clip sounds the server goes away in one of four ways and comes back; a click made
 // meanwhile is loaded at once and never heard. A stall is also tried while another client records
 // the sink and so holds it to a short latency, as on a desktop: the server then works off the
 // time it stood still, and a click placed by a stale idea of when frames are heard loses its
-// start.
+// start. And a stall while the stream rests, the click made meanwhile opening it again, and one
+// through the player's start.
 TEST_F(ServerComeback, TheNextClickIsHeardWholeOnceTheServerAnswers)
 {
     struct Case {
@@ -124,6 +143,7 @@ TEST_F(ServerComeback, TheNextClickIsHeardWholeOnceTheServerAnswers)
         std::function<bool(const SoundServer&)> back;
         bool newConnection;
         bool recordedMeanwhile = false;
+        Doing doing = Doing::kPlaying;
     } const cases[] = {
         {"restarted", [](const SoundServer& s) { return s.End(SIGTERM); }, 500ms,
          [](const SoundServer& s) { return s.Start(); }, true},
@@ -137,26 +157,47 @@ TEST_F(ServerComeback, TheNextClickIsHeardWholeOnceTheServerAnswers)
          [](const SoundServer& s) { return s.Signal(SIGCONT); }, false, true},
         {"stalled for 4 s while the sink is recorded", [](const SoundServer& s) { return s.Signal(SIGSTOP); }, 4000ms,
          [](const SoundServer& s) { return s.Signal(SIGCONT); }, false, true},
+        {"stalled for 1 s while the stream rests", [](const SoundServer& s) { return s.Signal(SIGSTOP); }, 1000ms,
+         [](const SoundServer& s) { return s.Signal(SIGCONT); }, false, false, Doing::kResting},
+        {"stalled for 4 s through the player's start", [](const SoundServer& s) { return s.Signal(SIGSTOP); }, 4000ms,
+         [](const SoundServer& s) { return s.Signal(SIGCONT); }, false, false, Doing::kStarting},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto flash = Player();
-        ASSERT_TRUE(flash->WaitUntilReady(10s));
-        ASSERT_TRUE(Connected(*flash, 1)) << "the player found no server at first";
+        std::unique_ptr<SoundFlash> flash;
+        const ServerComesBack mended(server);  // before the player goes, which may wait for the server
+        if (c.doing == Doing::kStarting) {
+            ASSERT_TRUE(c.away(server)) << "the server could not be sent away";
+            flash = Player();
+            ASSERT_TRUE(flash->WaitUntilReady(10s));
+        } else {
+            flash = Player();
+            ASSERT_TRUE(flash->WaitUntilReady(10s));
+            ASSERT_TRUE(Connected(*flash, 1)) << "the player found no server at first";
+        }
         MonitorRecording meanwhile;
         if (c.recordedMeanwhile) {
             ASSERT_TRUE(meanwhile.Start()) << "parec cannot record the default sink's monitor";
         }
-        flash->LoadMovie(0, kE4Clip);  // a stream is open and playing when the server goes
-        std::this_thread::sleep_for(300ms);
-        const ServerComesBack mended(server);
-        ASSERT_TRUE(c.away(server)) << "the server could not be sent away";
+        if (c.doing == Doing::kPlaying) {
+            flash->LoadMovie(0, kE4Clip);  // a stream is open and playing when the server goes
+            std::this_thread::sleep_for(300ms);
+        } else if (c.doing == Doing::kResting) {
+            flash->LoadMovie(0, kE4Clip);
+            std::this_thread::sleep_for(300ms);
+            flash->LoadMovie(0, kFolder + "rest.swf");
+            ASSERT_TRUE(StreamRests(*flash)) << "the stream did not rest after silence";
+        }
+        if (c.doing != Doing::kStarting) {
+            ASSERT_TRUE(c.away(server)) << "the server could not be sent away";
+        }
         std::this_thread::sleep_for(c.gone / 2);
         ExpectLoadsReturnAtOnce(*flash);
         std::this_thread::sleep_for(c.gone / 2);
         ASSERT_TRUE(c.back(server)) << "the server did not come back";
         ASSERT_NE(AnsweringServer(), ServerKind::kNone) << "the server does not answer";
         ASSERT_TRUE(Connected(*flash, c.newConnection ? 2 : 1)) << "the player did not come back";
+        EXPECT_EQ(flash->DriverName(), DriverFor(server.Kind())) << "not back on the server's own interface";
         ExpectClickHeardWhole(*flash);
         ExpectClickHeardWhole(*flash);  // and the one after: the player is not mute now
         if (c.recordedMeanwhile) meanwhile.Stop();
