@@ -1,10 +1,12 @@
 // How soon sound comes back after the sound server went away: restarted, killed (SIGKILL),
-// stalled (SIGSTOP for 1, 5 and 10 s, then SIGCONT), or not there when the player started. From
-// the moment the server answers again, a click is loaded every 50 ms (each cut by a rest 40 ms
-// later) while the sink's monitor is recorded; the first click heard says when sound was back, and
-// the click after it, the first made once sound is back, how late a click is then. While the server is gone the player's processor time is taken
-// (target: at most 1 % of a core, no busy reconnect loop). Target: sound back within 1 s of the
-// server answering. How late the clicks are then is printed beside it.
+// stalled (SIGSTOP for 1, 5 and 10 s while a clip sounds, 1 s while the stream rests, and through
+// the player's start, then SIGCONT), or not there when the player started. From the moment the
+// server answers again, a click is loaded every 50 ms (each cut by a rest 40 ms later) while the
+// sink's monitor is recorded; the first click heard says when sound was back, and the click after
+// it, the first made once sound is back, how late a click is then. While the server is gone the
+// player's processor time is taken (target: at most 1 % of a core, no busy reconnect loop).
+// Targets: sound back within 1 s of the server answering, and the clicks from then on heard within
+// 10 ms of their calls, as any click.
 // Only against a server the project's scripts started (it is stopped and started again):
 //
 //   eval "$(tools/pulse-null-sink.sh)" && build/bench/comeback
@@ -28,6 +30,7 @@
 #include <fstream>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <string>
 #include <thread>
@@ -88,13 +91,12 @@ std::size_t NextOnset(const std::vector<float>& heard, std::size_t from)
     return heard.size();
 }
 
-// From `answeredNs` on, clicks every kEvery; the first heard of them.
-Outcome ListenForTheFirstClick(platform::SoundFlash& flash, std::int64_t answeredNs)
+// From `answeredNs` on, clicks every kEvery; the first heard of them. The recorder is the one the
+// other benches take for the server's kind (PipeWire's own on PipeWire).
+Outcome ListenForTheFirstClick(platform::SoundFlash& flash, std::int64_t answeredNs, ServerKind kind)
 {
     Outcome outcome;
-    // The player may not be back on its server yet: the recorder follows the environment alone
-    // (libpulse unless STRUMWELL_BENCH_RECORDER=pipewire), which survives the server going.
-    bench::MonitorRecorder recorder(bench::ChooseRecorder(""));
+    bench::MonitorRecorder recorder(bench::ChooseRecorder(sound_test::DriverFor(kind)));
     std::vector<std::int64_t> calls;
     const bool recording = recorder.Start();
     auto at = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(answeredNs));
@@ -135,28 +137,48 @@ Outcome ListenForTheFirstClick(platform::SoundFlash& flash, std::int64_t answere
     return outcome;
 }
 
+// What the player is doing when its server goes: a clip sounds in its open stream; its stream
+// rests after a while of silence; or it is only being made (its first attempt to connect waits
+// out its time, and the server stays stalled for `gone` after that). A click is made halfway
+// through, which wakes the player and is never heard.
+enum class Doing { kPlaying, kResting, kStarting };
+
 struct Scenario {
     const char* what;
     std::function<bool(const SoundServer&)> away;
     std::chrono::milliseconds gone;
     std::function<bool(const SoundServer&)> back;
+    Doing doing = Doing::kPlaying;
 };
 
 Outcome Run(const Scenario& scenario, const SoundServer& server)
 {
-    platform::SoundFlash flash(bench::PlayerOptions());
-    flash.WaitUntilReady(10s);
-    flash.LoadMovie(0, kClip);  // a stream is open when the server goes
-    std::this_thread::sleep_for(500ms);
     Outcome outcome;
-    if (!scenario.away(server)) return outcome;
+    std::optional<platform::SoundFlash> flash;
+    if (scenario.doing == Doing::kStarting) {
+        if (!scenario.away(server)) return outcome;
+        flash.emplace(bench::PlayerOptions());
+        flash->WaitUntilReady(10s);  // its first attempt to connect has ended, its clips are decoded
+    } else {
+        flash.emplace(bench::PlayerOptions());
+        flash->WaitUntilReady(10s);
+        flash->LoadMovie(0, kClip);  // a stream is open when the server goes
+        std::this_thread::sleep_for(500ms);
+        if (scenario.doing == Doing::kResting) {
+            flash->LoadMovie(0, sound_test::kFolder + "rest.swf");
+            for (int i = 0; i < 1000 && flash->StreamOpen(); ++i) std::this_thread::sleep_for(10ms);
+        }
+        if (!scenario.away(server)) return outcome;
+    }
     const double cpuBefore = CpuNs();
     const auto goneAt = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(scenario.gone);
+    std::this_thread::sleep_for(scenario.gone / 2);
+    flash->LoadMovie(0, kClip);  // made while the server is gone: never heard
+    std::this_thread::sleep_for(scenario.gone / 2);
     const double goneNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - goneAt).count();
     const double cpu = (CpuNs() - cpuBefore) / goneNs * 100;
     if (!scenario.back(server)) return outcome;
-    outcome = ListenForTheFirstClick(flash, bench::NowNs());
+    outcome = ListenForTheFirstClick(*flash, bench::NowNs(), server.Kind());
     outcome.gonePercent = cpu;
     return outcome;
 }
@@ -181,12 +203,14 @@ int main(int argc, char** argv)
         {"stalled 1 s", stall, 1000ms, resume},
         {"stalled 5 s", stall, 5000ms, resume},
         {"stalled 10 s", stall, 10000ms, resume},
+        {"stalled 1 s, resting", stall, 1000ms, resume, Doing::kResting},
+        {"stalled through its start", stall, 3000ms, resume, Doing::kStarting},
     };
     bool met = true;
     std::printf("comeback on %s (%s); %s\n", sound_test::DriverFor(server.Kind()).c_str(), server.Dir().c_str(),
-                bench::MonitorRecorder::Describe(bench::ChooseRecorder("")));
+                bench::MonitorRecorder::Describe(bench::ChooseRecorder(sound_test::DriverFor(server.Kind()))));
     const auto print = [&](const char* what, const Outcome& o) {
-        const bool ok = o.heard && o.backMs <= 1000 && o.gonePercent <= 1;
+        const bool ok = o.heard && o.backMs <= 1000 && o.gonePercent <= 1 && o.nextMs <= 10 && o.laterMs <= 10;
         met = met && ok;
         if (!o.heard)
             std::printf("  %-22s no click heard within %.1f s   MISSED\n", what,
@@ -216,12 +240,13 @@ int main(int argc, char** argv)
         const double goneNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - goneAt).count();
         const double cpu = (CpuNs() - cpuBefore) / goneNs * 100;
         Outcome outcome;
-        if (later.Start()) outcome = ListenForTheFirstClick(flash, bench::NowNs());
+        if (later.Start()) outcome = ListenForTheFirstClick(flash, bench::NowNs(), later.Kind());
         outcome.gonePercent = cpu;
         print("started after it", outcome);
         later.Stop();
     }
-    std::printf("  targets (sound back within 1 s of the server answering, <= 1 %% of a core while it was gone): %s\n",
+    std::printf("  targets (sound back within 1 s of the server answering, the clicks after it within 10 ms of their"
+                " calls, <= 1 %% of a core while it was gone): %s\n",
                 met ? "met" : "MISSED");
     return met ? 0 : 1;
 }
