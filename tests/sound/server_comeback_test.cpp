@@ -1,7 +1,8 @@
 // The real player while the run's sound server goes away and comes back: restarted, killed,
 // stalled, or not there at first. Once the server answers again the next click is heard whole at
 // its pitch, and a click made while it was gone is never heard late; meanwhile every load
-// returns at once. Judged by what the sink's monitor records, never by when.
+// returns at once, and waiting for the server costs next to nothing. Judged by what the sink's
+// monitor records, never by when.
 #include "listening.h"
 #include "platform/drive/drive_mapping.h"
 #include "platform/flash/sound_flash.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -95,6 +98,30 @@ void ExpectClickHeardWhole(SoundFlash& flash)
     EXPECT_EQ(ShareAt(track, kA3), 0.0) << "the click made while the server was gone sounded late";
     EXPECT_GT(StartMatch(heard, kE4Clip), 0.95) << "the click's start was cut off";
 }
+
+// The processor time this process takes from its making on, as a share of one core. The bound it
+// is held to is far above what waiting costs and far below what a thread that spins takes, also on
+// a busy machine: the fault it catches is a loop that does not wait.
+class ProcessorTime {
+public:
+    double ShareOfACore() const
+    {
+        const auto wall = std::chrono::steady_clock::now() - wallStart_;
+        return (Used() - start_) / std::chrono::duration<double>(wall).count();
+    }
+
+private:
+    static double Used()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+        return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    }
+
+    double start_ = Used();
+    std::chrono::steady_clock::time_point wallStart_ = std::chrono::steady_clock::now();
+};
 
 // Loads made while the server is gone return at once. The bound is generous: the fault it catches
 // is a load that waits for the server.
@@ -191,9 +218,11 @@ TEST_F(ServerComeback, TheNextClickIsHeardWholeOnceTheServerAnswers)
         if (c.doing != Doing::kStarting) {
             ASSERT_TRUE(c.away(server)) << "the server could not be sent away";
         }
+        const ProcessorTime whileGone;
         std::this_thread::sleep_for(c.gone / 2);
         ExpectLoadsReturnAtOnce(*flash);
         std::this_thread::sleep_for(c.gone / 2);
+        EXPECT_LT(whileGone.ShareOfACore(), 0.2) << "the player kept a processor busy while the server was gone";
         ASSERT_TRUE(c.back(server)) << "the server did not come back";
         ASSERT_NE(AnsweringServer(), ServerKind::kNone) << "the server does not answer";
         ASSERT_TRUE(Connected(*flash, c.newConnection ? 2 : 1)) << "the player did not come back";

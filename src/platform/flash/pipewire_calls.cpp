@@ -4,7 +4,6 @@
 #include <spa/param/audio/format-utils.h>
 #include <spa/pod/builder.h>
 
-#include <ctime>
 
 namespace platform::sound::pipewire {
 
@@ -42,13 +41,10 @@ const spa_pod* MonoFormat(std::uint32_t format, std::uint32_t rate, std::uint8_t
 
 void WaitAtMost(pw_thread_loop* loop, std::int64_t ns)
 {
-    constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+    // The loop's own clock (its condition variable's), not ours: a deadline on another clock may
+    // lie long past, and the wait would not wait at all.
     timespec until{};
-    clock_gettime(CLOCK_MONOTONIC, &until);
-    const std::int64_t nsec = until.tv_nsec + ns;
-    until.tv_sec += static_cast<time_t>(nsec / kNsPerSecond);
-    until.tv_nsec = static_cast<long>(nsec % kNsPerSecond);
-    pw_thread_loop_timed_wait_full(loop, &until);
+    if (pw_thread_loop_get_time(loop, &until, ns) == 0) pw_thread_loop_timed_wait_full(loop, &until);
 }
 
 }  // namespace platform::sound::pipewire
