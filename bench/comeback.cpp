@@ -2,11 +2,12 @@
 // stalled (SIGSTOP for 1, 5 and 10 s while a clip sounds, 1 s while the stream rests, and through
 // the player's start, then SIGCONT), or not there when the player started. From the moment the
 // server answers again, a click is loaded every 50 ms (each cut by a rest 40 ms later) while the
-// sink's monitor is recorded; the first click heard says when sound was back, and the click after
-// it, the first made once sound is back, how late a click is then. While the server is gone the
-// player's processor time is taken (target: at most 1 % of a core, no busy reconnect loop).
-// Targets: sound back within 1 s of the server answering, and the clicks from then on heard within
-// 10 ms of their calls, as any click.
+// sink's monitor is recorded; the first click heard says when sound was back, and the clicks
+// after it, made once sound is back, whether they come on time: as the last click, to 1 ms,
+// counted in the sink's samples (each click's delay is given taking the last one's as a click's
+// usual 8.5 ms, which clicksound measures). While the server is gone the player's processor time is
+// taken (target: at most 1 % of a core, no busy reconnect loop). Targets: sound back within 1 s of
+// the server answering, and the clicks after the first within 1 ms of the last one's delay.
 // Only against a server the project's scripts started (it is stopped and started again):
 //
 //   eval "$(tools/pulse-null-sink.sh)" && build/bench/comeback
@@ -68,7 +69,8 @@ struct Outcome {
     double backMs = 0;       // from the server answering to the first click heard
     double firstMs = 0;      // that click's own delay from its call (it may have waited for the stream)
     double nextMs = 0;       // the next click's delay from its call: the first made once sound is back
-    double laterMs = 0;      // the largest delay of the clicks heard from 1 s after the answer on
+    double strayMs = 0;      // how far the clicks after the first strayed from the last one's delay
+    bool doubled = false;    // more onsets heard than clicks made
     double gonePercent = 0;  // the player's processor time while the server was gone
     std::size_t holes = 0;   // samples the recording lost
 };
@@ -113,27 +115,32 @@ Outcome ListenForTheFirstClick(platform::SoundFlash& flash, std::int64_t answere
     if (!recording) return outcome;
     const std::vector<float> heard = recorder.Samples();
     outcome.holes = recorder.Holes();
-    const auto wide = recorder.Clock(answeredNs);
-    // When the click starting at `onset` was heard, and how long after the last call before it.
-    const auto timeOf = [&](std::size_t onset) {
-        const double heardNs = recorder.DeliveredNs(onset, recorder.Around(onset, wide));
-        std::int64_t call = calls.front();
-        for (const std::int64_t c : calls)
-            if (static_cast<double>(c) < heardNs) call = c;
-        return std::pair{heardNs, (heardNs - static_cast<double>(call)) / 1e6};
-    };
-    const std::size_t first = NextOnset(heard, 0);
-    if (first >= heard.size()) return outcome;
-    const auto [heardNs, firstMs] = timeOf(first);
+    std::vector<std::size_t> onsets;
+    for (std::size_t on = NextOnset(heard, 0); on < heard.size(); on = NextOnset(heard, on + sound_test::kRate / 100))
+        onsets.push_back(on);
+    if (onsets.empty()) return outcome;
     outcome.heard = true;
-    outcome.backMs = (heardNs - static_cast<double>(answeredNs)) / 1e6;
-    outcome.firstMs = firstMs;
-    const std::size_t next = NextOnset(heard, first + sound_test::kRate / 100);
-    outcome.nextMs = next < heard.size() ? timeOf(next).second : 1e9;
-    for (std::size_t on = next; on < heard.size(); on = NextOnset(heard, on + sound_test::kRate / 100)) {
-        const auto [ns, delay] = timeOf(on);
-        if (ns > static_cast<double>(answeredNs) + 1e9 && ns < static_cast<double>(calls.back())) outcome.laterMs = std::max(outcome.laterMs, delay);
+    if (onsets.size() > calls.size()) {
+        outcome.doubled = true;  // more onsets than clicks: something sounded twice
+        return outcome;
     }
+    // Counted back from the last, each onset is the click made as many calls before the last one;
+    // the clicks before the first heard were lost while sound was not back. How much later than
+    // its call a click came, beside the last click: read on the sink's own samples, so no delivery
+    // time goes into it; the last clicks are taken to come `startDelay` after their calls, as
+    // clicksound measures.
+    const std::size_t lost = calls.size() - onsets.size();
+    const double startDelayMs = std::chrono::duration<double, std::milli>(bench::PlayerOptions().startDelay).count();
+    const auto delayMs = [&](std::size_t i) {
+        const double heardApart = static_cast<double>(onsets.back() - onsets[i]) * 1000.0 / sound_test::kRate;
+        const double madeApart = static_cast<double>(calls.back() - calls[lost + i]) / 1e6;
+        return startDelayMs + madeApart - heardApart;
+    };
+    outcome.firstMs = delayMs(0);
+    outcome.backMs = static_cast<double>(calls[lost] - answeredNs) / 1e6 + outcome.firstMs;
+    outcome.nextMs = onsets.size() > 1 ? delayMs(1) : 1e9;
+    for (std::size_t i = 1; i < onsets.size(); ++i)
+        outcome.strayMs = std::max(outcome.strayMs, std::fabs(delayMs(i) - startDelayMs));
     return outcome;
 }
 
@@ -210,16 +217,18 @@ int main(int argc, char** argv)
     std::printf("comeback on %s (%s); %s\n", sound_test::DriverFor(server.Kind()).c_str(), server.Dir().c_str(),
                 bench::MonitorRecorder::Describe(bench::ChooseRecorder(sound_test::DriverFor(server.Kind()))));
     const auto print = [&](const char* what, const Outcome& o) {
-        const bool ok = o.heard && o.backMs <= 1000 && o.gonePercent <= 1 && o.nextMs <= 10 && o.laterMs <= 10;
+        const bool ok = o.heard && !o.doubled && o.backMs <= 1000 && o.gonePercent <= 1 && o.strayMs <= 1;
         met = met && ok;
         if (!o.heard)
-            std::printf("  %-22s no click heard within %.1f s   MISSED\n", what,
+            std::printf("  %-26s no click heard within %.1f s   MISSED\n", what,
                         std::chrono::duration<double>(kListen).count());
+        else if (o.doubled)
+            std::printf("  %-26s more onsets heard than clicks made   MISSED\n", what);
         else
-            std::printf("  %-22s sound back %.0f ms after the server answered (that click %.2f ms after its call,"
-                        " the next %.2f ms, from 1 s on at most %.2f ms; the recording lost %zu samples); player while"
-                        " gone %.2f %% of a core   %s\n",
-                        what, o.backMs, o.firstMs, o.nextMs, o.laterMs, o.holes, o.gonePercent, ok ? "met" : "MISSED");
+            std::printf("  %-26s sound back %.0f ms after the server answered (that click %.2f ms after its call,"
+                        " the next %.2f ms; the clicks after it strayed at most %.2f ms; the recording lost %zu samples);"
+                        " player while gone %.2f %% of a core   %s\n",
+                        what, o.backMs, o.firstMs, o.nextMs, o.strayMs, o.holes, o.gonePercent, ok ? "met" : "MISSED");
     };
     for (const Scenario& scenario : scenarios) {
         const sound_test::ServerComesBack mended(server);
@@ -245,8 +254,8 @@ int main(int argc, char** argv)
         print("started after it", outcome);
         later.Stop();
     }
-    std::printf("  targets (sound back within 1 s of the server answering, the clicks after it within 10 ms of their"
-                " calls, <= 1 %% of a core while it was gone): %s\n",
+    std::printf("  targets (sound back within 1 s of the server answering, the clicks after the first within 1 ms of"
+                " the last one's delay, <= 1 %% of a core while it was gone): %s\n",
                 met ? "met" : "MISSED");
     return met ? 0 : 1;
 }
