@@ -9,6 +9,10 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include <sys/resource.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <vector>
 
@@ -47,6 +51,32 @@ TEST(RealClock, AlarmsRingAtTheirMomentNeverBefore)
         RunUntil([&] { return clock.Now() > until; });  // nothing more rings from one setting
         EXPECT_EQ(rang.size(), 1u) << c.what;
     }
+}
+
+// With no descriptor left for a kernel timer, an alarm still rings, at its moment or after it.
+TEST(RealClock, AnAlarmRingsWithoutAKernelTimer)
+{
+    Clock& clock = platform::RealClock();
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    // The limit at the lowest free descriptor: the next one cannot be had.
+    const int lowestFree = ::dup(0);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    rlimit none = saved;
+    none.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+    const int probe = timerfd_create(CLOCK_MONOTONIC, 0);
+    std::vector<Clock::TimePoint> rang;
+    auto alarm = clock.NewAlarm([&] { rang.push_back(clock.Now()); });
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    if (probe >= 0) ::close(probe);
+    ASSERT_LT(probe, 0) << "a kernel timer could still be had";
+    const auto due = clock.Now() + 20ms;
+    alarm->Set(due);
+    RunUntil([&] { return !rang.empty(); });
+    ASSERT_EQ(rang.size(), 1u) << "the alarm never rang";
+    EXPECT_GE(rang.front(), due) << "rang early";
 }
 
 TEST(RealClock, ANewSettingReplacesTheOldAndCancelStopsIt)

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -27,7 +28,15 @@ public:
     explicit RealAlarm(std::function<void()> ring)
         : ring_(std::move(ring)), fd_(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC))
     {
-        if (fd_ < 0) return;
+        if (fd_ < 0) {
+            // No kernel timer to be had (the process ran out of descriptors): Qt's precise timer,
+            // to the millisecond, rings instead, so that playback goes on.
+            fallback_ = std::make_unique<QTimer>();
+            fallback_->setSingleShot(true);
+            fallback_->setTimerType(Qt::PreciseTimer);
+            QObject::connect(fallback_.get(), &QTimer::timeout, fallback_.get(), [this] { Ring(); });
+            return;
+        }
         notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
         QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { Wake(); });
     }
@@ -55,7 +64,12 @@ private:
     // The kernel timer for `due` (a moment already past fires at once, in the event loop), or off.
     void Arm(std::optional<TimePoint> due)
     {
-        if (fd_ < 0) return;
+        if (fallback_) {
+            if (!due) fallback_->stop();
+            else fallback_->start(static_cast<int>(std::clamp<long long>(
+                std::chrono::ceil<std::chrono::milliseconds>(*due - steady_clock::now()).count(), 0, 1'000'000'000)));
+            return;
+        }
         itimerspec when{};
         if (due) {
             const auto ns = std::max<long long>(
@@ -70,6 +84,11 @@ private:
     {
         std::uint64_t expirations = 0;
         [[maybe_unused]] const ssize_t got = ::read(fd_, &expirations, sizeof expirations);
+        Ring();
+    }
+
+    void Ring()
+    {
         if (!armed_) return;
         if (steady_clock::now() < due_) {  // set later meanwhile
             Arm(due_);
@@ -82,6 +101,7 @@ private:
     std::function<void()> ring_;
     int fd_ = -1;
     std::unique_ptr<QSocketNotifier> notifier_;
+    std::unique_ptr<QTimer> fallback_;
     TimePoint due_{};
     bool armed_ = false;
 };
