@@ -146,7 +146,8 @@ std::string ReadAll(const fs::path& file)
 }
 
 // The sound server's processes: the one behind PULSE_SERVER's socket (PulseAudio, or PipeWire's
-// pulse interface) and, on PipeWire, the PipeWire daemon of the same runtime folder.
+// pulse interface) and, on PipeWire, the PipeWire daemon of the same runtime folder (also where
+// no pulse interface runs).
 std::vector<pid_t> SoundServer()
 {
     std::vector<pid_t> pids;
@@ -157,8 +158,9 @@ std::vector<pid_t> SoundServer()
     if (socket.empty() && runtime) socket = std::string(runtime) + "/pulse/native";
     if (const pid_t pulse = sound_test::SocketOwner(socket)) pids.push_back(pulse);
     if (runtime)
-        if (const pid_t pipewire = sound_test::SocketOwner(std::string(runtime) + "/pipewire-0"); pipewire && !pids.empty())
-            if (pipewire != pids.front()) pids.push_back(pipewire);
+        if (const pid_t pipewire = sound_test::SocketOwner(std::string(runtime) + "/pipewire-0");
+            pipewire && (pids.empty() || pipewire != pids.front()))
+            pids.push_back(pipewire);
     return pids;
 }
 
