@@ -3,11 +3,11 @@
 // the player's start, then SIGCONT), or not there when the player started. From the moment the
 // server answers again, a click is loaded every 50 ms (each cut by a rest 40 ms later) while the
 // sink's monitor is recorded; the first click heard says when sound was back, and the clicks
-// after it, made once sound is back, whether they come on time: as the last click, to 1 ms,
-// counted in the sink's samples (each click's delay is given taking the last one's as a click's
-// usual 8.5 ms, which clicksound measures). While the server is gone the player's processor time is
-// taken (target: at most 1 % of a core, no busy reconnect loop). Targets: sound back within 1 s of
-// the server answering, and the clicks after the first within 1 ms of the last one's delay.
+// after it, made once sound is back, whether they come on time: the last one delivered within
+// 10 ms of its call, as any click, and the others as late as it, to 1 ms, counted in the sink's
+// samples. While the server is gone the player's processor time is taken (target: at most 1 % of
+// a core, no busy reconnect loop). Targets: sound back within 1 s of the server answering, and
+// the clicks after it on time.
 // Only against a server the project's scripts started (it is stopped and started again):
 //
 //   eval "$(tools/pulse-null-sink.sh)" && build/bench/comeback
@@ -69,6 +69,7 @@ struct Outcome {
     double backMs = 0;       // from the server answering to the first click heard
     double firstMs = 0;      // that click's own delay from its call (it may have waited for the stream)
     double nextMs = 0;       // the next click's delay from its call: the first made once sound is back
+    double lastMs = 0;       // the last click's delay from its call, delivered
     double strayMs = 0;      // how far the clicks after the first strayed from the last one's delay
     bool doubled = false;    // more onsets heard than clicks made
     double gonePercent = 0;  // the player's processor time while the server was gone
@@ -125,22 +126,23 @@ Outcome ListenForTheFirstClick(platform::SoundFlash& flash, std::int64_t answere
         return outcome;
     }
     // Counted back from the last, each onset is the click made as many calls before the last one;
-    // the clicks before the first heard were lost while sound was not back. How much later than
-    // its call a click came, beside the last click: read on the sink's own samples, so no delivery
-    // time goes into it; the last clicks are taken to come `startDelay` after their calls, as
-    // clicksound measures.
+    // the clicks before the first heard were lost while sound was not back. The last click's delay
+    // is when the monitor delivered it, long after the comeback; each other click's, beside it, is
+    // read on the sink's own samples, so that a recorder still unsettled by the comeback puts no
+    // delivery time into it.
     const std::size_t lost = calls.size() - onsets.size();
-    const double startDelayMs = std::chrono::duration<double, std::milli>(bench::PlayerOptions().startDelay).count();
+    const double lastNs = recorder.DeliveredNs(onsets.back(), recorder.Around(onsets.back(), recorder.Clock(answeredNs)));
+    outcome.lastMs = (lastNs - static_cast<double>(calls.back())) / 1e6;
     const auto delayMs = [&](std::size_t i) {
         const double heardApart = static_cast<double>(onsets.back() - onsets[i]) * 1000.0 / sound_test::kRate;
         const double madeApart = static_cast<double>(calls.back() - calls[lost + i]) / 1e6;
-        return startDelayMs + madeApart - heardApart;
+        return outcome.lastMs + madeApart - heardApart;
     };
     outcome.firstMs = delayMs(0);
     outcome.backMs = static_cast<double>(calls[lost] - answeredNs) / 1e6 + outcome.firstMs;
     outcome.nextMs = onsets.size() > 1 ? delayMs(1) : 1e9;
     for (std::size_t i = 1; i < onsets.size(); ++i)
-        outcome.strayMs = std::max(outcome.strayMs, std::fabs(delayMs(i) - startDelayMs));
+        outcome.strayMs = std::max(outcome.strayMs, std::fabs(delayMs(i) - outcome.lastMs));
     return outcome;
 }
 
@@ -174,6 +176,7 @@ Outcome Run(const Scenario& scenario, const SoundServer& server)
         if (scenario.doing == Doing::kResting) {
             flash->LoadMovie(0, sound_test::kFolder + "rest.swf");
             for (int i = 0; i < 1000 && flash->StreamOpen(); ++i) std::this_thread::sleep_for(10ms);
+            if (flash->StreamOpen()) std::printf("  (%s: the stream did not rest within 10 s)\n", scenario.what);
         }
         if (!scenario.away(server)) return outcome;
     }
@@ -217,7 +220,7 @@ int main(int argc, char** argv)
     std::printf("comeback on %s (%s); %s\n", sound_test::DriverFor(server.Kind()).c_str(), server.Dir().c_str(),
                 bench::MonitorRecorder::Describe(bench::ChooseRecorder(sound_test::DriverFor(server.Kind()))));
     const auto print = [&](const char* what, const Outcome& o) {
-        const bool ok = o.heard && !o.doubled && o.backMs <= 1000 && o.gonePercent <= 1 && o.strayMs <= 1;
+        const bool ok = o.heard && !o.doubled && o.backMs <= 1000 && o.gonePercent <= 1 && o.lastMs <= 10 && o.strayMs <= 1;
         met = met && ok;
         if (!o.heard)
             std::printf("  %-26s no click heard within %.1f s   MISSED\n", what,
@@ -226,9 +229,9 @@ int main(int argc, char** argv)
             std::printf("  %-26s more onsets heard than clicks made   MISSED\n", what);
         else
             std::printf("  %-26s sound back %.0f ms after the server answered (that click %.2f ms after its call,"
-                        " the next %.2f ms; the clicks after it strayed at most %.2f ms; the recording lost %zu samples);"
-                        " player while gone %.2f %% of a core   %s\n",
-                        what, o.backMs, o.firstMs, o.nextMs, o.strayMs, o.holes, o.gonePercent, ok ? "met" : "MISSED");
+                        " the next %.2f ms, the last %.2f ms, the clicks after the first %.2f ms at most from the last"
+                        " one's delay; the recording lost %zu samples); player while gone %.2f %% of a core   %s\n",
+                        what, o.backMs, o.firstMs, o.nextMs, o.lastMs, o.strayMs, o.holes, o.gonePercent, ok ? "met" : "MISSED");
     };
     for (const Scenario& scenario : scenarios) {
         const sound_test::ServerComesBack mended(server);
@@ -254,8 +257,8 @@ int main(int argc, char** argv)
         print("started after it", outcome);
         later.Stop();
     }
-    std::printf("  targets (sound back within 1 s of the server answering, the clicks after the first within 1 ms of"
-                " the last one's delay, <= 1 %% of a core while it was gone): %s\n",
+    std::printf("  targets (sound back within 1 s of the server answering; the last click within 10 ms of its call,"
+                " those after the first within 1 ms of its delay; <= 1 %% of a core while it was gone): %s\n",
                 met ? "met" : "MISSED");
     return met ? 0 : 1;
 }

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -234,6 +235,31 @@ TEST_F(SoundFlashOnServer, SilenceClosesTheStreamAndTheNextLoadSounds)
         },
         0ms);
     ASSERT_TRUE(recorded);
+    const auto& [heard, onset] = *recorded;
+    EXPECT_GT(ShareAt(PitchTrack(heard, onset + Ms(20), onset + Ms(420), 150, 500), kA3), 0.8);
+}
+
+// A PipeWire graph held to another rate than the player's stream (a sound card or a setting at
+// 44.1 kHz), which the graph then resamples: a click is heard, at its pitch.
+TEST_F(SoundFlashOnServer, PipeWireGraphAtAnotherRateSoundsTheClick)
+{
+    if (AnsweringServer() != ServerKind::kPipeWire) GTEST_SKIP() << "a PipeWire graph's rate";
+    const auto forceRate = [](const char* rate) {
+        return QProcess::execute(QStringLiteral("pw-metadata"), {QStringLiteral("-n"), QStringLiteral("settings"),
+                                                                 QStringLiteral("0"), QStringLiteral("clock.force-rate"),
+                                                                 QString::fromLatin1(rate)}) == 0;
+    };
+    struct Unforce {
+        std::function<bool(const char*)> force;
+        ~Unforce() { force("0"); }
+    } const unforce{forceRate};
+    ASSERT_TRUE(forceRate("44100")) << "pw-metadata could not hold the graph to 44.1 kHz";
+    auto flash = OpenPlayer(true);
+    const auto recorded = HeardWhile([&] {
+        flash->LoadMovie(0, kFolder + "3rdStringA.swf");
+        std::this_thread::sleep_for(600ms);
+    });
+    ASSERT_TRUE(recorded) << "the click was not heard at 44.1 kHz";
     const auto& [heard, onset] = *recorded;
     EXPECT_GT(ShareAt(PitchTrack(heard, onset + Ms(20), onset + Ms(420), 150, 500), kA3), 0.8);
 }

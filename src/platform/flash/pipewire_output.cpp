@@ -138,15 +138,16 @@ private:
     // On the loop: a load wants a stream, or the stream's thread found it quiet or broken. A
     // quiet stream is only made inactive: it takes no part in the graph's cycles then, but stays
     // linked to its sink, so that the next click need not wait for a new stream to be linked.
-    // The stream's thread may take a click into the mixer at any moment up to then: it takes the
-    // wish back while the loop has not acted on it, and asks for the stream again after.
+    // From the wish to rest on, the stream's thread places no click (a click waits, which keeps
+    // the stream, or opens it again once it rests), and it takes the wish back as soon as
+    // something waits or sounds.
     void OnWake()
     {
         if (lost_) return;
         if (stream_ && streamBroken_) DropStream();
         KeepPace();
         int wanted = kCloseWanted;
-        if (stream_ && active_ && rest_.compare_exchange_strong(wanted, kResting)) {
+        if (stream_ && active_ && !host_.source.WantsStream() && rest_.compare_exchange_strong(wanted, kResting)) {
             pw_stream_set_active(stream_, false);
             active_ = false;
             streamOpen_ = false;
@@ -247,6 +248,7 @@ private:
         spa_data& data = buffer->buffer->datas[0];
         auto* out = static_cast<float*>(data.data);
         if (!out) {
+            data.chunk->size = 0;
             pw_stream_queue_buffer(stream_, buffer);  // handed back empty, never kept
             return;
         }
@@ -280,7 +282,11 @@ private:
             const std::int64_t cycle = clock_.Update(ticks, time.now, SteadyNowNs() - kLateWake);
             // (While the graph works off a stall the delay it reports is nonsense.)
             const std::int64_t ahead = std::clamp<std::int64_t>(inFrames(time.delay) + static_cast<std::int64_t>(time.buffered), 0, kRate);
-            host_.source.Render(out, frames, cycle + ahead * 1'000'000'000 / kRate);
+            // While the stream is about to rest nothing new is placed: a click stays waiting,
+            // which keeps the stream or opens it again, rather than starting in a stream that
+            // leaves the graph.
+            const bool placing = rest_.load() == kPlaying;
+            host_.source.Render(out, frames, placing ? std::optional(cycle + ahead * 1'000'000'000 / kRate) : std::nullopt);
             // The sink played a cycle without us (half a cycle's slack for a resampled count).
             if (lastTicks_ && ticks - *lastTicks_ > lastFrames_ + lastFrames_ / 2)
                 underflows_.fetch_add(1, std::memory_order_relaxed);
