@@ -5,13 +5,13 @@
 # quavers, rests, and a rest long enough for the player to close its stream), makes the tempo
 # quicker with Faster, records the sink's monitor while PLAY plays the three pages once, presses
 # STOP, ends the program with SIGTERM (it must exit 0), and has build/tools/listen/strumwell_listen
-# check that every clip of the song is heard whole, in order, on the step grid and at its pitch,
-# and every rest is silent. Prints a line per clip and a summary; exits non-zero on a fault.
+# check that every clip of the song is heard whole, in order, each where the one before puts it and
+# at its pitch, and every rest is silent. Prints a line per clip and a summary; exits non-zero on a fault.
 #     tools/listen-playback.sh [OUT_DIR]
 #     STRUMWELL_SERVERS="pulseaudio pipewire" tools/listen-playback.sh
 # STRUMWELL_SERVERS names the servers to listen on, in turn (default pipewire; as for
-# tools/sound-benches.sh), STRUMWELL_PIPEWIRE_DIR and STRUMWELL_PULSE_DIR their folders (as for
-# their scripts). OUT_DIR keeps, per server, the recording (monitor.raw: 16-bit stereo 48 kHz), a
+# tools/sound-benches.sh); each is started for the run in its temporary folder and stopped after it,
+# never one the environment names. OUT_DIR keeps, per server, the recording (monitor.raw: 16-bit stereo 48 kHz), a
 # screenshot of each page after placing and the listener's report; without it they go with the
 # temporary folder. STRUMWELL_BIN names the program (default build/src/Strumwell); the listener and
 # the clips are taken from the same build tree (STRUMWELL_LISTEN and STRUMWELL_DRIVE_C name others).
@@ -99,12 +99,19 @@ expected_clips() {
     echo "${list[@]}"
 }
 
+# shellcheck disable=SC1091
+. "$here/window-clicks.sh"
+
 # What a run started, ended by the exit trap of its server's subshell.
 app='' xvfb='' recorder=''
 # shellcheck disable=SC2317  # called by the exit trap
 stop_started() {
     [[ -z $recorder ]] || kill "$recorder" 2>/dev/null || true
-    [[ -z $app ]] || kill -TERM "$app" 2>/dev/null || true
+    if [[ -n $app ]]; then
+        kill -TERM "$app" 2>/dev/null || true
+        for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+        kill -KILL "$app" 2>/dev/null || true
+    fi
     [[ -z $xvfb ]] || kill "$xvfb" 2>/dev/null || true
 }
 
@@ -135,37 +142,10 @@ listen_once() {
     [[ -n $win ]] || { echo "listen-playback: the window did not show" >&2; return 1; }
     sleep 0.5
 
-    # The client area is 11505 x 7860 twips (767 x 524 pixels) at the bottom of the window, under
-    # the menu bar.
-    # shellcheck disable=SC2034  # the geometry's other values
-    local X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$win")"
-    local origin_x=$X origin_y=$((Y + HEIGHT - 7860 / 15))
-    # Clicks the point given in client twips.
-    click() {
-        xdotool mousemove $((origin_x + $1 / 15)) $((origin_y + $2 / 15)) click 1
-        sleep 0.08
-    }
+    local origin_x origin_y
+    window_origin "$win"
     # A screenshot of the window, where they are kept.
     shot() { [[ -z $keep ]] || import -window "$win" "$1"; }
-    # Centres of the widgets, in client twips (positions as designed).
-    cell() { click $((1080 + 240 * ($1 - 1) + 240 * (($1 - 1) / 8) + 127)) $((5400 + 667)); }
-    chord_label() {  # palette label by column (0, 1) and row (0..5), inside the palette box at 240, 600
-        click $((240 + $1 * 600 + 247)) $((600 + $2 * 480 + 187))
-    }
-    seventh() { click $((240 + 600 + 547)) $((600 + 1920 + 187)); }
-    rest() { click $((120 + 547)) $((3840 + 187)); }
-    crotchet() { click $((1320 + 1267)) $((3600 + 187)); }
-    # shellcheck disable=SC2317  # called by name, as set_length's argument
-    quaver() { click $((1320 + 1267)) $((3600 + 360 + 187)); }
-    chords() { click $((120 + 607)) $((120 + 127)); }
-    solos() { click $((120 + 1200 + 727)) $((120 + 127)); }
-    string() { click $((120 + 120 + 547)) $((480 + 120 + 240 * ($1 - 1) + 127)); }
-    fret() { click $((120 + 120 + 360 * $1 + 150)) $((2520 + 120 + 247)); }
-    page_tab() { click $((10080 + 240 * ($1 - 1) + 367)) $((5640 + 360 * ($1 - 1) + 127)); }
-    faster() { click $((9000 + 427)) $((600 + 127)); }
-    play() { click $((10080 + 607)) $((3360 + 427)); }
-    stop() { click $((10080 + 607)) $((1920 + 367)); }
 
     # What the window has picked, so that each pick clicks only what changes.
     local length=crotchet palette=chords sevenths=off
@@ -238,7 +218,7 @@ listen_once() {
     # Both channels as the sink has them (a mono recording would be the server's downmix, at its
     # level); the listener judges the first. An idle null sink renders in blocks: wait for the
     # recording's first data before playing.
-    parec --device=@DEFAULT_MONITOR@ --raw --format=s16le --rate=48000 --channels=2 --latency-msec=10 \
+    parec --device=@DEFAULT_MONITOR@ --raw --format=s16le --rate=48000 --channels=2 --latency-msec=${STRUMWELL_LISTEN_LATENCY_MS:-10} \
         >"$work/monitor.raw" 2>"$work/parec.log" &
     recorder=$!
     for _ in $(seq 500); do [[ -s $work/monitor.raw ]] && break; sleep 0.01; done
@@ -288,25 +268,32 @@ status=0
 for server in ${STRUMWELL_SERVERS:-pipewire}; do
     (
         work=$(mktemp -d)
+        # Set before the server starts, so that whatever of it started goes, however the run ends.
+        # shellcheck disable=SC2317  # called by the exit trap
+        cleanup_server() {
+            if [[ $server == pipewire ]]; then
+                tools/pipewire-null-sink.sh stop
+            else
+                tools/pulse-null-sink.sh stop
+            fi
+            rm -rf "$work"
+        }
+        trap 'stop_started; cleanup_server' EXIT
+        trap 'exit 130' INT TERM HUP
+        # Servers of the run's own, never one named by the caller's environment.
+        unset PULSE_SERVER PIPEWIRE_REMOTE PIPEWIRE_RUNTIME_DIR
+        export STRUMWELL_PIPEWIRE_DIR="$work/pipewire" STRUMWELL_PULSE_DIR="$work/pulse"
+        export XDG_CACHE_HOME="$work/home/cache" XDG_STATE_HOME="$work/home/state"
         if [[ $server == pipewire ]]; then
-            unset PULSE_SERVER
-            export STRUMWELL_PIPEWIRE_DIR="${STRUMWELL_PIPEWIRE_DIR:-$work/pipewire}"
             # shellcheck disable=SC1091
             source tools/pipewire-null-sink.sh || exit 1
-            # shellcheck disable=SC2317  # called by the exit trap
-            cleanup_server() { strumwell_pipewire_stop; rm -rf "$work"; }
         elif [[ $server == pulseaudio ]]; then
-            export STRUMWELL_PULSE_DIR="${STRUMWELL_PULSE_DIR:-$work/pulse}"
             # shellcheck disable=SC1091
             source tools/pulse-null-sink.sh || exit 1
-            # shellcheck disable=SC2317  # called by the exit trap
-            cleanup_server() { strumwell_pulse_stop; rm -rf "$work"; }
         else
             echo "listen-playback: no server $server (pulseaudio, pipewire)" >&2
-            rm -rf "$work"
             exit 2
         fi
-        trap 'stop_started; cleanup_server' EXIT
         echo "=== listening on $(pactl info | sed -n 's/^Server Name: //p'), sink $(pactl get-default-sink), $beat_ms ms a beat"
         listen_once "$server" "$work" "$out"
     ) || status=$?

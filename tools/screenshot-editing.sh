@@ -39,39 +39,18 @@ done
 [[ -n $win ]] || { echo "the window did not show" >&2; exit 1; }
 sleep 0.5
 
-# The client area is 11505 x 7860 twips (767 x 524 pixels) at the bottom of the window, under the
-# menu bar.
-eval "$(xdotool getwindowgeometry --shell "$win")"
-origin_x=$X
-origin_y=$((Y + HEIGHT - 7860 / 15))
-
-# Clicks the point given in client twips.
-click() {
-    xdotool mousemove $((origin_x + $1 / 15)) $((origin_y + $2 / 15)) click 1
-    sleep 0.08
-}
-# Centres of the widgets, in client twips (positions as designed).
-cell() { click $((1080 + 240 * ($1 - 1) + 240 * (($1 - 1) / 8) + 127)) $((5400 + 667)); }
-chord() {  # palette label by column (0, 1) and row (0..5), inside the palette box at 240, 600
-    click $((240 + $1 * 600 + 247)) $((600 + $2 * 480 + 187))
-}
-seventh() { click $((240 + 600 + 547)) $((600 + 1920 + 187)); }
-rest() { click $((120 + 547)) $((3840 + 187)); }
-crotchet() { click $((1320 + 1267)) $((3600 + 187)); }
-quaver() { click $((1320 + 1267)) $((3600 + 360 + 187)); }
-chords() { click $((120 + 607)) $((120 + 127)); }
-solos() { click $((120 + 1200 + 727)) $((120 + 127)); }
-string() { click $((120 + 120 + 547)) $((480 + 120 + 240 * ($1 - 1) + 127)); }
-fret() { click $((120 + 120 + 360 * $1 + 150)) $((2520 + 120 + 247)); }
+# shellcheck disable=SC1091
+. "$here/window-clicks.sh"
+window_origin "$win"
 # Rows of the two columns: E A D G C F and Em Am Dm Bm.
 D=2; G=3; C=4; Em=0; Am=1
 
 # Bar 1, crotchet entry: G G C C (names above cells 1 and 5 only).
-chord 0 $G; cell 1; cell 3; chord 0 $C; cell 5; cell 7
+chord_label 0 $G; cell 1; cell 3; chord_label 0 $C; cell 5; cell 7
 # Bar 2, quavers: Am on every cell, then Em at the second half (beams join each beat's pair).
 quaver
-chord 1 $Am; for k in 9 10 11 12; do cell $k; done
-chord 1 $Em; for k in 13 14 15 16; do cell $k; done
+chord_label 1 $Am; for k in 9 10 11 12; do cell $k; done
+chord_label 1 $Em; for k in 13 14 15 16; do cell $k; done
 # Bar 3, solo notes in quavers: a run up the 1st and 2nd strings.
 solos
 string 2; fret 1; cell 17; fret 3; cell 18
@@ -80,7 +59,7 @@ string 1; fret 0; cell 19; fret 1; cell 20; fret 3; cell 21; fret 5; cell 22; fr
 crotchet; string 4; fret 0; cell 25
 quaver; string 3; fret 2; cell 27; fret 4; cell 28
 string 5; fret 3; cell 29; rest; cell 30
-crotchet; chords; chord 0 $D; seventh; cell 31
+crotchet; chords; chord_label 0 $D; seventh; cell 31
 # Title, author and lyrics, typed into their boxes.
 text() { click "$1" "$2"; xdotool type --delay 20 "$3"; }
 text $((3600 + 1387)) $((120 + 142)) "Morning Strum"
