@@ -4,7 +4,6 @@
 #include <spa/param/audio/format-utils.h>
 #include <spa/pod/builder.h>
 
-
 namespace platform::sound::pipewire {
 
 spa_source* AddEvent(pw_thread_loop* loop, void (*onEvent)(void*, std::uint64_t), void* data)

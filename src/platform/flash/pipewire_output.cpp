@@ -337,7 +337,8 @@ private:
     std::atomic<bool> streamOpen_{false};    // the stream is there and active
     // Making a quiet stream rest: the stream's thread wishes it (kCloseWanted) and takes the wish
     // back while the loop has not acted on it; the loop acts (kResting) and sets kPlaying again
-    // when it resumes the stream. A click taken in while resting sets reopenWanted_.
+    // when it resumes the stream. Something that waits or sounds in a cycle of a resting stream
+    // sets reopenWanted_.
     enum Rest { kPlaying, kCloseWanted, kResting };
     std::atomic<int> rest_{kPlaying};
     std::atomic<bool> reopenWanted_{false};  // set by the stream's thread, taken on the loop
