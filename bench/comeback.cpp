@@ -76,11 +76,12 @@ struct Outcome {
     std::size_t holes = 0;   // samples the recording lost
 };
 
-// The next onset at or after `from` that rises out of at least 5 ms of silence. What the recording
-// lost (NaN) is not silence: sound after it is no onset.
+// The next onset at or after `from` that rises out of at least 5 ms of silence (after `from`, but
+// for the recording's start, which rises out of silence). What the recording lost (NaN) is not
+// silence: sound after it is no onset.
 std::size_t NextOnset(const std::vector<float>& heard, std::size_t from)
 {
-    std::size_t quiet = sound_test::kRate;
+    std::size_t quiet = from == 0 ? sound_test::kRate : 0;
     for (std::size_t i = from; i < heard.size(); ++i) {
         if (std::isnan(heard[i])) {
             quiet = 0;
