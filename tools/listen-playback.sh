@@ -133,12 +133,8 @@ listen_once() {
     XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data STRUMWELL_DRIVE_C=$drive_c \
         "$bin" >"$work/program.log" 2>&1 &
     app=$!
-    local win=
-    for _ in $(seq 100); do
-        win=$(xdotool search --onlyvisible --name "Fretlane Strumwell" 2>/dev/null | head -1 || true)
-        [[ -n $win ]] && break
-        sleep 0.1
-    done
+    local win
+    win=$(shown_window)
     [[ -n $win ]] || { echo "listen-playback: the window did not show" >&2; return 1; }
     sleep 0.5
 

@@ -30,17 +30,11 @@ for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 
 # sound server that is not there, so the clicks stay silent.
 XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data PULSE_SERVER="unix:$home/no-sound-server" "$bin" &
 app=$!
-win=
-for _ in $(seq 100); do
-    win=$(xdotool search --onlyvisible --name "Fretlane Strumwell" 2>/dev/null | head -1 || true)
-    [[ -n $win ]] && break
-    sleep 0.1
-done
-[[ -n $win ]] || { echo "the window did not show" >&2; exit 1; }
-sleep 0.5
-
 # shellcheck disable=SC1091
 . "$here/window-clicks.sh"
+win=$(shown_window)
+[[ -n $win ]] || { echo "the window did not show" >&2; exit 1; }
+sleep 0.5
 window_origin "$win"
 # Rows of the two columns: E A D G C F and Em Am Dm Bm.
 D=2; G=3; C=4; Em=0; Am=1

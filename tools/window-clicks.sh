@@ -6,6 +6,17 @@
 #     window_origin "$win"     # sets origin_x and origin_y, which every click below is taken from
 #     chord_label 0 3; cell 1  # ...
 
+# The program's window once it shows (within 10 s), or nothing.
+shown_window() {
+    local win=
+    for _ in $(seq 100); do
+        win=$(xdotool search --onlyvisible --name "Fretlane Strumwell" 2>/dev/null | head -1 || true)
+        [[ -n $win ]] && break
+        sleep 0.1
+    done
+    echo "$win"
+}
+
 # The client area is 11505 x 7860 twips (767 x 524 pixels) at the bottom of the window WIN, under
 # the menu bar: its top-left corner on the screen.
 window_origin() {
