@@ -41,8 +41,10 @@ inline platform::SoundFlash::Options PlayerOptions()
     return options;
 }
 
-// One line that says how the player is set up.
-inline void PrintPlayerOptions(const platform::SoundFlash::Options& options, const platform::SoundFlash& player)
+// One line that says how the player is set up; whether its audio thread runs in real time is
+// known once something has sounded.
+inline void PrintPlayerOptions(const platform::SoundFlash::Options& options, const platform::SoundFlash& player,
+                               bool sounded = true)
 {
     const auto& quick = options.output.quick;
     const auto& steady = options.output.steady;
@@ -51,7 +53,9 @@ inline void PrintPlayerOptions(const platform::SoundFlash::Options& options, con
                 player.DriverName().c_str(), quick.pulseSinkFrames, steady.pulseSinkFrames, quick.pulseRequestFrames,
                 steady.pulseRequestFrames, quick.pipewireQuantum, steady.pipewireQuantum,
                 static_cast<long long>(options.startDelay.count()), static_cast<long long>(options.quickAfterClick.count()),
-                player.RealtimeAudio() ? "in real time" : "at normal priority (real time refused)");
+                !sounded                ? "not started yet"
+                : player.RealtimeAudio() ? "in real time"
+                                         : "at normal priority (real time refused)");
 }
 
 }  // namespace bench

@@ -301,7 +301,7 @@ int main(int argc, char** argv)
                     " or eval \"$(tools/pipewire-null-sink.sh)\"\n");
         return 1;
     }
-    bench::PrintPlayerOptions(options, player);
+    bench::PrintPlayerOptions(options, player, false);  // the last line tells
     std::printf("%s\n", recorder.Describe());
     // A null sink that had nothing to play renders one long block first, which nothing new can
     // join until it has played out: wait for the monitor's first data.

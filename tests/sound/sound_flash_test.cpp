@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -25,6 +27,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -237,6 +241,141 @@ TEST_F(SoundFlashOnServer, SilenceClosesTheStreamAndTheNextLoadSounds)
     ASSERT_TRUE(recorded);
     const auto& [heard, onset] = *recorded;
     EXPECT_GT(ShareAt(PitchTrack(heard, onset + Ms(20), onset + Ms(420), 150, 500), kA3), 0.8);
+}
+
+// A clip of noise that never comes near silence (every sample 0.1 to 0.3 either way), so that each
+// stretch of a recording tells which of its frames it holds, and a WAV file of it.
+std::vector<float> Noise(double seconds)
+{
+    std::vector<float> noise(static_cast<std::size_t>(seconds * kRate));
+    std::uint32_t state = 12345;
+    for (float& v : noise) {
+        state = state * 1664525u + 1013904223u;
+        const float size = 0.1f + 0.2f * static_cast<float>((state >> 8) & 0xFFFF) / 65535.0f;
+        v = (state & 0x80000000u) ? size : -size;
+    }
+    return noise;
+}
+
+bool WriteWav(const std::string& file, const std::vector<float>& samples)
+{
+    std::string bytes;
+    const auto put = [&bytes](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    const auto data = static_cast<std::uint32_t>(samples.size() * 2);
+    bytes += "RIFF";
+    put(36 + data, 4);
+    bytes += "WAVEfmt ";
+    // PCM, one channel, 48 kHz, 96000 bytes a second, 2 bytes a frame, 16 bits.
+    const std::pair<std::uint32_t, int> format[] = {{16, 4}, {1, 2}, {1, 2}, {48000, 4}, {96000, 4}, {2, 2}, {16, 2}};
+    for (const auto& [value, size] : format) put(value, size);
+    bytes += "data";
+    put(data, 4);
+    for (const float v : samples) put(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(v * 32767))), 2);
+    return static_cast<bool>(std::ofstream(file, std::ios::binary) << bytes);
+}
+
+// How a recording holds a clip: the stretches of it heard one after the other, each from some
+// frame of the clip on and whole for its length, and the silences between them.
+struct Stretch {
+    std::size_t clipFrom = 0;  // the clip's frame it begins with; kSilence for a silence
+    std::size_t frames = 0;
+    static constexpr std::size_t kSilence = static_cast<std::size_t>(-1);
+    bool operator==(const Stretch&) const = default;
+};
+std::vector<Stretch> StretchesOf(const std::vector<float>& heard, std::size_t from, const std::vector<float>& clip)
+{
+    // The recording's level against the clip's (a mono recording of a stereo sink is the server's
+    // downmix), from the clip's first frames.
+    double cross = 0, power = 0;
+    for (std::size_t i = 0; i < 256 && from + i < heard.size(); ++i) {
+        cross += heard[from + i] * clip[i];
+        power += clip[i] * clip[i];
+    }
+    const double gain = power > 0 ? cross / power : 1.0;
+    const auto same = [&](std::size_t at, std::size_t frame) {
+        return frame < clip.size() && std::fabs(heard[at] - gain * clip[frame]) < 0.002 + 0.01 * std::fabs(clip[frame]);
+    };
+    const auto runs = [&](std::size_t at, std::size_t frame) {
+        for (std::size_t i = 0; i < 16; ++i)
+            if (at + i >= heard.size() || !same(at + i, frame + i)) return false;
+        return true;
+    };
+    std::vector<Stretch> stretches;
+    std::size_t at = from, frame = 0;
+    while (at < heard.size()) {
+        if (std::fabs(heard[at]) < kAudible) {
+            const std::size_t begin = at;
+            while (at < heard.size() && std::fabs(heard[at]) < kAudible) ++at;
+            stretches.push_back({Stretch::kSilence, at - begin});
+            frame = clip.size();  // what follows a silence is searched for
+            continue;
+        }
+        if (!runs(at, frame)) {
+            std::size_t found = 0;
+            while (found < clip.size() && !runs(at, found)) ++found;
+            if (found == clip.size()) return stretches;  // another sound: where this record ends
+            frame = found;
+        }
+        const std::size_t begin = at, clipFrom = frame;
+        while (at < heard.size() && same(at, frame)) ++at, ++frame;
+        stretches.push_back({clipFrom, at - begin});
+    }
+    return stretches;
+}
+
+// A clip sounds whole while the output changes its pace and when its stream comes back from a
+// rest: a click comes while a playback step's clip sounds (the quick pace begins), the quick pace
+// ends while the click's clip sounds, the stream rests, and a click wakes it. A PipeWire graph
+// whose quantum changes while a stream sounds drops or doubles part of a cycle at the sink. What
+// the server reports it lost on a busy machine (an underflow) is left out of the verdict.
+TEST_F(SoundFlashOnServer, AClipSoundsWholeWhileThePaceChangesAndAfterARest)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string file = dir.filePath(QStringLiteral("noise.swf")).toStdString();
+    const std::vector<float> noise = Noise(1.5);
+    ASSERT_TRUE(WriteWav(file, noise));
+    SoundFlash::Options options;
+    options.quickAfterClick = 400ms;
+    options.output.idleAfter = 300ms;
+    SoundFlash flash(options);
+    ASSERT_TRUE(flash.WaitUntilReady(5s));
+    const std::uint64_t underflowsBefore = flash.Underflows();
+    bool rested = false;
+    const auto recorded = HeardWhile([&] {
+        StepLoad(flash, file);
+        std::this_thread::sleep_for(700ms);
+        flash.LoadMovie(0, file);
+        for (int i = 0; i < 500 && !rested; ++i) {
+            std::this_thread::sleep_for(10ms);
+            rested = i > 160 && !flash.StreamOpen();
+        }
+        flash.LoadMovie(0, file);
+        std::this_thread::sleep_for(2000ms);
+    });
+    ASSERT_TRUE(recorded);
+    EXPECT_TRUE(rested) << "the stream never rested";
+    const auto& [heard, onset] = *recorded;
+    const std::vector<Stretch> stretches = StretchesOf(heard, onset, noise);
+    std::string told;
+    for (const Stretch& s : stretches)
+        told += s.clipFrom == Stretch::kSilence ? " silence of " + std::to_string(s.frames)
+                                                : " frames " + std::to_string(s.clipFrom) + " to " +
+                                                      std::to_string(s.clipFrom + s.frames);
+    if (flash.Underflows() != underflowsBefore) {
+        std::printf("the server reported %llu underflows; the recording:%s\n",
+                    static_cast<unsigned long long>(flash.Underflows() - underflowsBefore), told.c_str());
+        return;
+    }
+    // The step's clip from its start until the click's starts, the click's whole, a silence while
+    // the stream rests, the last click's whole, and silence.
+    ASSERT_EQ(stretches.size(), 5u) << "the recording:" << told;
+    EXPECT_EQ(stretches[0].clipFrom, 0u) << "the recording:" << told;
+    EXPECT_GT(stretches[0].frames, Ms(500)) << "the recording:" << told;
+    for (const std::size_t whole : {1u, 3u}) EXPECT_EQ(stretches[whole], (Stretch{0, noise.size()})) << "the recording:" << told;
+    for (const std::size_t silence : {2u, 4u}) EXPECT_EQ(stretches[silence].clipFrom, Stretch::kSilence) << "the recording:" << told;
 }
 
 // A PipeWire graph held to another rate than the player's stream (a sound card or a setting at

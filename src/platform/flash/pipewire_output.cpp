@@ -215,12 +215,15 @@ private:
         return std::clamp((quick ? host_.options.quick : host_.options.steady).pipewireQuantum, 16, 8192);
     }
 
-    // On the loop: asks the graph for the quantum of the pace the source wants now.
+    // On the loop: asks the graph for the quantum of the pace the source wants now, where the
+    // paces' quanta differ.
     void KeepPace()
     {
         const bool quick = quickWanted_;
         if (!stream_ || quick == quick_) return;
+        const bool sameQuantum = Quantum(quick) == Quantum(quick_);
         quick_ = quick;
+        if (sameQuantum) return;
         char latency[32];
         std::snprintf(latency, sizeof latency, "%d/%d", Quantum(quick), kRate);
         const spa_dict_item item{PW_KEY_NODE_LATENCY, latency};

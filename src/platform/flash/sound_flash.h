@@ -15,7 +15,7 @@
 // - a load that reaches a stream only `staleAfter` after its moment (the server was stalled or
 //   gone meanwhile) silences its layer instead of sounding late.
 // For `quickAfterClick` after a click the output renders at its quick pace; otherwise at the
-// steadier one, which costs fewer wake-ups while a song plays.
+// steadier one, which costs fewer wake-ups while a song plays (on PulseAudio; see sound_output.h).
 // The newest load of a layer wins (ClipMixer). A clip that is not decoded yet is decoded in the
 // background and takes the place of the silence loaded for it meanwhile: it starts when that load
 // asked, or as soon as it is ready if that is later, unless a later load has replaced it. After

@@ -14,9 +14,12 @@
 //   0.000 ms counted in sink samples, p99 0.05-0.25 ms on the monitor's clock) and a click from
 //   silence within 0.1 ms of the others. Quantum 128 cost the program 6.7 % of a core while
 //   sounding (one wake-up per 2.7 ms costs 180 us on this machine) and the graph skipped cycles
-//   when a wake-up came late; 256 (5.3 ms) still places a click 8.5 ms ahead exactly, and steps,
-//   placed 25 ms ahead, take 512 (10.7 ms, 2.1 %): the quick pace is kept for a while after a
-//   click only (`Pace`).
+//   when a wake-up came late; 256 (5.3 ms) still places a click 8.5 ms ahead exactly, and costs
+//   the program 0.9 % of a core while a song plays (0.7 % at 512). Both paces ask for 256: a graph
+//   whose quantum changes while a stream sounds damages it (the sink's monitor lost 256 frames of
+//   it when the quantum went from 512 to 256, and had 512 frames of silence when it went back),
+//   and PipeWire 0.3.65 takes up a stream's new wish not at once but at the graph's next change,
+//   when any other stream comes or goes.
 // - PulseAudio's client library, written from its real-time loop whenever the server asks. A
 //   pull with a queue short enough for a click 8.5 ms ahead (256-640 frames) ran dry 5-40 times
 //   a run beside other load; every underrun makes the server rewind the sink. So the stream keeps
@@ -102,9 +105,9 @@ struct OutputOptions {
     // PulseAudio click is written over the queue no nearer than the sink takes, so the sink is
     // held at 2 ms. The steady pace, for playback steps, placed 25 ms ahead with room for a late
     // tick: a click made while a song plays comes in it too, so PulseAudio's sink goes no further
-    // than 4 ms there, and the request grows to 16 ms.
+    // than 4 ms there, and the request grows to 16 ms. PipeWire keeps its quantum (see above).
     Pace quick{96, 576, 256};
-    Pace steady{192, 768, 512};
+    Pace steady{192, 768, 256};
     std::chrono::milliseconds idleAfter{2000};
     std::chrono::milliseconds retryEvery{250};
     std::chrono::milliseconds unusableRetryEvery{1000};  // at the least, for a server that answers but cannot play
