@@ -11,9 +11,13 @@ cmake --build build
 # The tests' own home: what the toolkit and the libraries keep in a home (a file dialog's history,
 # a sound library's cookie) lands there and goes with it, never in the user's.
 test_home="$(mktemp -d "${TMPDIR:-/tmp}/strumwell-test-home.XXXXXX")"
+# The sound servers' folders, the run's own, so that no other run's servers are used or stopped.
+sound_dir="$(mktemp -d "${TMPDIR:-/tmp}/strumwell-sound.XXXXXX")"
+export STRUMWELL_PULSE_DIR="$sound_dir/pulse" STRUMWELL_PIPEWIRE_DIR="$sound_dir/pipewire"
 strumwell_test_stop() {
   rm -rf "$test_home"
   if declare -F strumwell_pulse_stop >/dev/null; then strumwell_pulse_stop; fi
+  rm -rf "$sound_dir"
 }
 trap strumwell_test_stop EXIT
 in_test_home() {

@@ -5,8 +5,8 @@
 #     tools/sound-benches.sh build/bench/clicksound
 #     STRUMWELL_SERVERS=pipewire tools/sound-benches.sh build/bench/stepclock 1 200
 # STRUMWELL_SERVERS names the servers (default "pulseaudio pipewire"); STRUMWELL_PULSE_DIR and
-# STRUMWELL_PIPEWIRE_DIR pick their folders, as for their scripts. STRUMWELL_SINK sets the sink up
-# as a desktop's may be (default plain):
+# STRUMWELL_PIPEWIRE_DIR pick their folders, as for their scripts (default: temporary folders of
+# the run's own). STRUMWELL_SINK sets the sink up as a desktop's may be (default plain):
 #   plain           the null sink as the scripts make it (PipeWire's session manager suspends it
 #                   after 5 s without a client, as on a desktop)
 #   quantum-1024    PipeWire only: the graph held to that quantum (clock.force-quantum), as a
@@ -22,6 +22,9 @@ cd "$(dirname "$0")/.." || exit 1
 [ $# -gt 0 ] || { echo "usage: $0 COMMAND [ARGS...]" >&2; exit 2; }
 sink="${STRUMWELL_SINK:-plain}"
 status=0
+# The servers' folders where none are named: the run's own, gone when it ends.
+own_dir="$(mktemp -d "${TMPDIR:-/tmp}/strumwell-bench-sound.XXXXXX")" || exit 1
+trap 'rm -rf "$own_dir"' EXIT
 
 # Sets the running server's sink up as STRUMWELL_SINK says; the pipe sink's reader is PIPE_READER.
 sound_benches_sink() {
@@ -47,12 +50,12 @@ for server in ${STRUMWELL_SERVERS:-pulseaudio pipewire}; do
         PIPE_READER=
         if [ "$server" = pipewire ]; then
             unset PULSE_SERVER
-            export STRUMWELL_PIPEWIRE_DIR="${STRUMWELL_PIPEWIRE_DIR:-/tmp/strumwell-pipewire}"
+            export STRUMWELL_PIPEWIRE_DIR="${STRUMWELL_PIPEWIRE_DIR:-$own_dir/pipewire}"
             # shellcheck disable=SC1091
             source tools/pipewire-null-sink.sh || exit 1
             trap 'strumwell_pipewire_stop' EXIT
         else
-            export STRUMWELL_PULSE_DIR="${STRUMWELL_PULSE_DIR:-/tmp/strumwell-pulse}"
+            export STRUMWELL_PULSE_DIR="${STRUMWELL_PULSE_DIR:-$own_dir/pulse}"
             # shellcheck disable=SC1091
             source tools/pulse-null-sink.sh || exit 1
             trap 'strumwell_pulse_stop; [ -z "$PIPE_READER" ] || kill "$PIPE_READER" 2>/dev/null' EXIT

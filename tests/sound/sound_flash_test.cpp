@@ -316,6 +316,13 @@ std::vector<Stretch> StretchesOf(const std::vector<float>& heard, std::size_t fr
             std::size_t found = 0;
             while (found < clip.size() && !runs(at, found)) ++found;
             if (found == clip.size()) return stretches;  // another sound: where this record ends
+            // The stretch before may have taken a frame or two of this one that matched its own
+            // next frames by chance.
+            while (found > 0 && !stretches.empty() && stretches.back().clipFrom != Stretch::kSilence &&
+                   stretches.back().frames > 0 && same(at - 1, found - 1)) {
+                --at, --found;
+                --stretches.back().frames;
+            }
             frame = found;
         }
         const std::size_t begin = at, clipFrom = frame;
@@ -325,12 +332,12 @@ std::vector<Stretch> StretchesOf(const std::vector<float>& heard, std::size_t fr
     return stretches;
 }
 
-// A clip sounds whole while the output changes its pace and when its stream comes back from a
-// rest: a click comes while a playback step's clip sounds (the quick pace begins), the quick pace
-// ends while the click's clip sounds, the stream rests, and a click wakes it. A PipeWire graph
-// whose quantum changes while a stream sounds drops or doubles part of a cycle at the sink. What
-// the server reports it lost on a busy machine (an underflow) is left out of the verdict.
-TEST_F(SoundFlashOnServer, AClipSoundsWholeWhileThePaceChangesAndAfterARest)
+// A clip is heard whole, frame by frame, when a click replaces a playback step's clip and when a
+// click wakes the stream from a rest. Clicks change the output's pace (on PulseAudio how far ahead
+// it writes; PipeWire keeps its quantum, since a graph whose quantum changes while a stream sounds
+// damages it). An attempt in which the server reported an underflow (a busy machine woke the
+// player too late) is not judged, and another is made.
+TEST_F(SoundFlashOnServer, AClipSoundsWholeThroughClicksAndAfterARest)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -340,42 +347,50 @@ TEST_F(SoundFlashOnServer, AClipSoundsWholeWhileThePaceChangesAndAfterARest)
     SoundFlash::Options options;
     options.quickAfterClick = 400ms;
     options.output.idleAfter = 300ms;
-    SoundFlash flash(options);
-    ASSERT_TRUE(flash.WaitUntilReady(5s));
-    const std::uint64_t underflowsBefore = flash.Underflows();
-    bool rested = false;
-    const auto recorded = HeardWhile([&] {
-        StepLoad(flash, file);
-        std::this_thread::sleep_for(700ms);
-        flash.LoadMovie(0, file);
-        for (int i = 0; i < 500 && !rested; ++i) {
-            std::this_thread::sleep_for(10ms);
-            rested = i > 160 && !flash.StreamOpen();
+    constexpr int kAttempts = 3;
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        SoundFlash flash(options);
+        ASSERT_TRUE(flash.WaitUntilReady(5s));
+        const std::uint64_t underflowsBefore = flash.Underflows();
+        bool rested = false;
+        const auto recorded = HeardWhile([&] {
+            StepLoad(flash, file);
+            std::this_thread::sleep_for(700ms);
+            flash.LoadMovie(0, file);  // the quick pace begins, and ends while this clip sounds
+            for (int i = 0; i < 500 && !rested; ++i) {
+                std::this_thread::sleep_for(10ms);
+                rested = i > 160 && !flash.StreamOpen();
+            }
+            flash.LoadMovie(0, file);
+            std::this_thread::sleep_for(2000ms);
+        });
+        ASSERT_TRUE(recorded);
+        EXPECT_TRUE(rested) << "the stream never rested";
+        const auto& [heard, onset] = *recorded;
+        const std::vector<Stretch> stretches = StretchesOf(heard, onset, noise);
+        std::string told;
+        for (const Stretch& s : stretches)
+            told += s.clipFrom == Stretch::kSilence ? " silence of " + std::to_string(s.frames)
+                                                    : " frames " + std::to_string(s.clipFrom) + " to " +
+                                                          std::to_string(s.clipFrom + s.frames);
+        if (flash.Underflows() != underflowsBefore) {
+            std::printf("attempt %d not judged: the server reported %llu underflows; the recording:%s\n", attempt,
+                        static_cast<unsigned long long>(flash.Underflows() - underflowsBefore), told.c_str());
+            continue;
         }
-        flash.LoadMovie(0, file);
-        std::this_thread::sleep_for(2000ms);
-    });
-    ASSERT_TRUE(recorded);
-    EXPECT_TRUE(rested) << "the stream never rested";
-    const auto& [heard, onset] = *recorded;
-    const std::vector<Stretch> stretches = StretchesOf(heard, onset, noise);
-    std::string told;
-    for (const Stretch& s : stretches)
-        told += s.clipFrom == Stretch::kSilence ? " silence of " + std::to_string(s.frames)
-                                                : " frames " + std::to_string(s.clipFrom) + " to " +
-                                                      std::to_string(s.clipFrom + s.frames);
-    if (flash.Underflows() != underflowsBefore) {
-        std::printf("the server reported %llu underflows; the recording:%s\n",
-                    static_cast<unsigned long long>(flash.Underflows() - underflowsBefore), told.c_str());
+        // The step's clip from its start until the click's starts, the click's whole, a silence
+        // while the stream rests, the last click's whole, and silence.
+        ASSERT_EQ(stretches.size(), 5u) << "the recording:" << told;
+        EXPECT_EQ(stretches[0].clipFrom, 0u) << "the recording:" << told;
+        EXPECT_GT(stretches[0].frames, Ms(500)) << "the recording:" << told;
+        for (const std::size_t whole : {1u, 3u})
+            EXPECT_EQ(stretches[whole], (Stretch{0, noise.size()})) << "the recording:" << told;
+        for (const std::size_t silence : {2u, 4u})
+            EXPECT_EQ(stretches[silence].clipFrom, Stretch::kSilence) << "the recording:" << told;
         return;
     }
-    // The step's clip from its start until the click's starts, the click's whole, a silence while
-    // the stream rests, the last click's whole, and silence.
-    ASSERT_EQ(stretches.size(), 5u) << "the recording:" << told;
-    EXPECT_EQ(stretches[0].clipFrom, 0u) << "the recording:" << told;
-    EXPECT_GT(stretches[0].frames, Ms(500)) << "the recording:" << told;
-    for (const std::size_t whole : {1u, 3u}) EXPECT_EQ(stretches[whole], (Stretch{0, noise.size()})) << "the recording:" << told;
-    for (const std::size_t silence : {2u, 4u}) EXPECT_EQ(stretches[silence].clipFrom, Stretch::kSilence) << "the recording:" << told;
+    GTEST_SKIP() << "the server reported underflows in each of " << kAttempts
+                 << " attempts: the machine was too busy to judge the recording";
 }
 
 // A PipeWire graph held to another rate than the player's stream (a sound card or a setting at
