@@ -276,6 +276,7 @@ bool MeasureClicks(platform::SoundFlash& flash, const platform::SoundFlash::Opti
     songOptions.output.idleAfter = 600s;
     platform::SoundFlash song(songOptions);
     song.WaitUntilReady(5s);
+    const std::uint64_t songUnderflowsBefore = song.Underflows();
     std::vector<std::int64_t> whilePlayingNs, whilePlayingRestNs;
     const auto stepLoad = [&](std::chrono::steady_clock::time_point due, const std::string& clip) {
         const platform::DueScope scope(due);
@@ -302,7 +303,9 @@ bool MeasureClicks(platform::SoundFlash& flash, const platform::SoundFlash::Opti
         next += kRestAfter;
     }
     std::this_thread::sleep_for(500ms);
-    const std::uint64_t underflows = flash.Underflows() - underflowsBefore;
+    // Both players' streams: the clicks while the song plays are the song player's.
+    const std::uint64_t underflows =
+        flash.Underflows() - underflowsBefore + song.Underflows() - songUnderflowsBefore;
 
     const std::int64_t since = callNs.front() - 200'000'000;
     const auto overall = recorder.Clock(since);
