@@ -11,12 +11,15 @@ cmake --build build
 # The tests' own home: what the toolkit and the libraries keep in a home (a file dialog's history,
 # a sound library's cookie) lands there and goes with it, never in the user's.
 test_home="$(mktemp -d "${TMPDIR:-/tmp}/strumwell-test-home.XXXXXX")"
-# The sound servers' folders, the run's own, so that no other run's servers are used or stopped.
-sound_dir="$(mktemp -d "${TMPDIR:-/tmp}/strumwell-sound.XXXXXX")"
+# The sound servers' folders, the run's own whatever the environment names, so that no other
+# run's servers are used or stopped (under /tmp, so that their sockets' paths stay short).
+sound_dir="$(mktemp -d /tmp/strumwell-sound.XXXXXX)"
 export STRUMWELL_PULSE_DIR="$sound_dir/pulse" STRUMWELL_PIPEWIRE_DIR="$sound_dir/pipewire"
 strumwell_test_stop() {
   rm -rf "$test_home"
   if declare -F strumwell_pulse_stop >/dev/null; then strumwell_pulse_stop; fi
+  # Whatever of a PipeWire stack a failed start left running.
+  tools/pipewire-null-sink.sh stop >/dev/null 2>&1 || true
   rm -rf "$sound_dir"
 }
 trap strumwell_test_stop EXIT
@@ -42,9 +45,9 @@ in_test_home ctest --test-dir build --output-on-failure
 if [ -x tools/pipewire-null-sink.sh ]; then
   (
     unset PULSE_SERVER
+    trap 'if declare -F strumwell_pipewire_stop >/dev/null; then strumwell_pipewire_stop; fi' EXIT
     # shellcheck disable=SC1091
     source tools/pipewire-null-sink.sh
-    trap strumwell_pipewire_stop EXIT
     export STRUMWELL_SOUND_SERVER=required
     in_test_home ctest --test-dir build --output-on-failure -R '^sound$'
   )

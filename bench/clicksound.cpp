@@ -355,7 +355,7 @@ bool MeasureClicks(platform::SoundFlash& flash, const platform::SoundFlash::Opti
     std::printf("dropouts: %d gaps inside sounding clips at the sink, %d clips whose start was cut, %llu server"
                 " underflows   target: none (recording lost %zu samples)\n", dropouts, cutStarts,
                 static_cast<unsigned long long>(underflows), recorder.Holes());
-    bench::PrintPlayerOptions(options, flash);
+    bench::PrintPlayerOptions(options, flash, true);
     const double callCostMax = std::max(Max(playingCostUs), Max(openingCostUs));
     std::printf("  LoadMovie call  into a playing stream: median %.1f us  p99 %.1f us  max %.1f us (%zu calls)\n",
                 Percentile(playingCostUs, 0.5), Percentile(playingCostUs, 0.99), Max(playingCostUs), playingCostUs.size());

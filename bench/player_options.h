@@ -42,9 +42,9 @@ inline platform::SoundFlash::Options PlayerOptions()
 }
 
 // One line that says how the player is set up; whether its audio thread runs in real time is
-// known once something has sounded.
+// known once something has sounded (PipeWire's thread reads it in its first cycle).
 inline void PrintPlayerOptions(const platform::SoundFlash::Options& options, const platform::SoundFlash& player,
-                               bool sounded = true)
+                               bool sounded)
 {
     const auto& quick = options.output.quick;
     const auto& steady = options.output.steady;
@@ -53,7 +53,7 @@ inline void PrintPlayerOptions(const platform::SoundFlash::Options& options, con
                 player.DriverName().c_str(), quick.pulseSinkFrames, steady.pulseSinkFrames, quick.pulseRequestFrames,
                 steady.pulseRequestFrames, quick.pipewireQuantum, steady.pipewireQuantum,
                 static_cast<long long>(options.startDelay.count()), static_cast<long long>(options.quickAfterClick.count()),
-                !sounded                ? "not started yet"
+                !sounded                ? "not known yet"
                 : player.RealtimeAudio() ? "in real time"
                                          : "at normal priority (real time refused)");
 }

@@ -43,7 +43,7 @@ strumwell_pulse_stop() {
     dir="${STRUMWELL_PULSE_DIR:-/tmp/strumwell-pulse}"
     for proc in /proc/[0-9]*; do
         [ "$(cat "$proc/comm" 2>/dev/null)" = pulseaudio ] || continue
-        tr '\0' ' ' <"$proc/cmdline" 2>/dev/null | grep -q "socket=$dir/native " || continue
+        tr '\0' ' ' <"$proc/cmdline" 2>/dev/null | grep -qF "socket=$dir/native " || continue
         pid="${proc#/proc/}"
         kill -TERM "$pid" 2>/dev/null || true
         kill -CONT "$pid" 2>/dev/null || true

@@ -22,9 +22,17 @@ cd "$(dirname "$0")/.." || exit 1
 [ $# -gt 0 ] || { echo "usage: $0 COMMAND [ARGS...]" >&2; exit 2; }
 sink="${STRUMWELL_SINK:-plain}"
 status=0
-# The servers' folders where none are named: the run's own, gone when it ends.
-own_dir="$(mktemp -d "${TMPDIR:-/tmp}/strumwell-bench-sound.XXXXXX")" || exit 1
-trap 'rm -rf "$own_dir"' EXIT
+# The servers' folders where none are named: the run's own (under /tmp, so that their sockets'
+# paths stay short), their servers stopped and the folders gone when it ends, however it ends.
+own_dir="$(mktemp -d /tmp/strumwell-bench-sound.XXXXXX)" || exit 1
+# shellcheck disable=SC2317  # called by the exit trap
+sound_benches_cleanup() {
+    STRUMWELL_PIPEWIRE_DIR="$own_dir/pipewire" tools/pipewire-null-sink.sh stop >/dev/null 2>&1
+    STRUMWELL_PULSE_DIR="$own_dir/pulse" tools/pulse-null-sink.sh stop >/dev/null 2>&1
+    rm -rf "$own_dir"
+}
+trap sound_benches_cleanup EXIT
+trap 'exit 130' INT TERM HUP
 
 # Sets the running server's sink up as STRUMWELL_SINK says; the pipe sink's reader is PIPE_READER.
 sound_benches_sink() {
@@ -51,14 +59,14 @@ for server in ${STRUMWELL_SERVERS:-pulseaudio pipewire}; do
         if [ "$server" = pipewire ]; then
             unset PULSE_SERVER
             export STRUMWELL_PIPEWIRE_DIR="${STRUMWELL_PIPEWIRE_DIR:-$own_dir/pipewire}"
+            trap 'declare -F strumwell_pipewire_stop >/dev/null && strumwell_pipewire_stop' EXIT
             # shellcheck disable=SC1091
             source tools/pipewire-null-sink.sh || exit 1
-            trap 'strumwell_pipewire_stop' EXIT
         else
             export STRUMWELL_PULSE_DIR="${STRUMWELL_PULSE_DIR:-$own_dir/pulse}"
+            trap 'declare -F strumwell_pulse_stop >/dev/null && strumwell_pulse_stop; [ -z "$PIPE_READER" ] || kill "$PIPE_READER" 2>/dev/null' EXIT
             # shellcheck disable=SC1091
             source tools/pulse-null-sink.sh || exit 1
-            trap 'strumwell_pulse_stop; [ -z "$PIPE_READER" ] || kill "$PIPE_READER" 2>/dev/null' EXIT
         fi
         sound_benches_sink "$server" || exit 1
         echo "=== $* on $(pactl info | sed -n 's/^Server Name: //p'), sink $(pactl get-default-sink) ($sink)"

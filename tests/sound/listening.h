@@ -56,9 +56,11 @@ private:
 };
 
 // Records the default sink's monitor (mono, 16-bit, kRate) into a file while a test plays.
+// `latencyMs` is what the recorder asks of the server: a PipeWire graph runs no longer cycles than
+// its streams ask for, so a long one leaves the quantum to the player.
 class MonitorRecording {
 public:
-    bool Start()
+    bool Start(int latencyMs = 10)
     {
         if (!dir_.isValid()) return false;
         file_ = dir_.filePath(QStringLiteral("monitor.raw")).toStdString();
@@ -66,7 +68,7 @@ public:
         parec_.start(QStringLiteral("parec"),
                      {QStringLiteral("--device=@DEFAULT_MONITOR@"), QStringLiteral("--raw"),
                       QStringLiteral("--format=s16le"), QStringLiteral("--rate=48000"), QStringLiteral("--channels=1"),
-                      QStringLiteral("--latency-msec=10")});
+                      QStringLiteral("--latency-msec=%1").arg(latencyMs)});
         if (!parec_.waitForStarted(3000)) return false;
         // An idle null sink renders in 2-second blocks: wait for the first data before playing.
         for (int i = 0; i < 500; ++i) {

@@ -69,10 +69,10 @@ struct Heard {
     std::size_t onset = 0;
 };
 template <typename Play>
-std::optional<Heard> HeardWhile(Play play, std::chrono::milliseconds lead = 200ms)
+std::optional<Heard> HeardWhile(Play play, std::chrono::milliseconds lead = 200ms, int recorderLatencyMs = 10)
 {
     MonitorRecording recording;
-    if (!recording.Start()) {
+    if (!recording.Start(recorderLatencyMs)) {
         ADD_FAILURE() << "parec cannot record the default sink's monitor";
         return std::nullopt;
     }
@@ -273,7 +273,10 @@ bool WriteWav(const std::string& file, const std::vector<float>& samples)
     bytes += "data";
     put(data, 4);
     for (const float v : samples) put(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(v * 32767))), 2);
-    return static_cast<bool>(std::ofstream(file, std::ios::binary) << bytes);
+    std::ofstream out(file, std::ios::binary);
+    out << bytes;
+    out.close();
+    return !out.fail();
 }
 
 // How a recording holds a clip: the stretches of it heard one after the other, each from some
@@ -318,10 +321,11 @@ std::vector<Stretch> StretchesOf(const std::vector<float>& heard, std::size_t fr
             if (found == clip.size()) return stretches;  // another sound: where this record ends
             // The stretch before may have taken a frame or two of this one that matched its own
             // next frames by chance.
+            // (The last stretch ends at `at`.)
             while (found > 0 && !stretches.empty() && stretches.back().clipFrom != Stretch::kSilence &&
-                   stretches.back().frames > 0 && same(at - 1, found - 1)) {
+                   same(at - 1, found - 1)) {
                 --at, --found;
-                --stretches.back().frames;
+                if (--stretches.back().frames == 0) stretches.pop_back();
             }
             frame = found;
         }
@@ -332,11 +336,14 @@ std::vector<Stretch> StretchesOf(const std::vector<float>& heard, std::size_t fr
     return stretches;
 }
 
-// A clip is heard whole, frame by frame, when a click replaces a playback step's clip and when a
-// click wakes the stream from a rest. Clicks change the output's pace (on PulseAudio how far ahead
-// it writes; PipeWire keeps its quantum, since a graph whose quantum changes while a stream sounds
-// damages it). An attempt in which the server reported an underflow (a busy machine woke the
-// player too late) is not judged, and another is made.
+// A clip is heard whole, frame by frame, when a click replaces a playback step's clip, while
+// another stream comes and goes, and when a click wakes the stream from a rest. Clicks change the
+// output's pace (on PulseAudio how far ahead it writes); a PipeWire graph whose quantum changes
+// while a stream sounds damages it, and a graph takes up a stream's wish for another quantum when
+// any stream comes or goes, so the player's quantum must not follow the pace there. The recorder
+// asks for long cycles, leaving the quantum to the player; the stream that comes and goes asks
+// for short ones. An attempt in which the player counted an underflow (a busy machine woke it too
+// late) is not judged, and another is made.
 TEST_F(SoundFlashOnServer, AClipSoundsWholeThroughClicksAndAfterARest)
 {
     QTemporaryDir dir;
@@ -347,25 +354,32 @@ TEST_F(SoundFlashOnServer, AClipSoundsWholeThroughClicksAndAfterARest)
     SoundFlash::Options options;
     options.quickAfterClick = 400ms;
     options.output.idleAfter = 300ms;
-    constexpr int kAttempts = 3;
+    constexpr int kAttempts = 5;
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         SoundFlash flash(options);
         ASSERT_TRUE(flash.WaitUntilReady(5s));
         const std::uint64_t underflowsBefore = flash.Underflows();
         bool rested = false;
-        const auto recorded = HeardWhile([&] {
-            StepLoad(flash, file);
-            std::this_thread::sleep_for(700ms);
-            flash.LoadMovie(0, file);  // the quick pace begins, and ends while this clip sounds
-            for (int i = 0; i < 500 && !rested; ++i) {
-                std::this_thread::sleep_for(10ms);
-                rested = i > 160 && !flash.StreamOpen();
-            }
-            flash.LoadMovie(0, file);
-            std::this_thread::sleep_for(2000ms);
-        });
+        const auto recorded = HeardWhile(
+            [&] {
+                StepLoad(flash, file);
+                std::this_thread::sleep_for(700ms);
+                flash.LoadMovie(0, file);  // the quick pace begins, and ends while this clip sounds
+                std::this_thread::sleep_for(100ms);
+                {
+                    MonitorRecording another;
+                    EXPECT_TRUE(another.Start());
+                    std::this_thread::sleep_for(500ms);
+                }
+                for (int i = 0; i < 500 && !rested; ++i) {
+                    std::this_thread::sleep_for(10ms);
+                    rested = i > 100 && !flash.StreamOpen();
+                }
+                flash.LoadMovie(0, file);
+                std::this_thread::sleep_for(2000ms);
+            },
+            200ms, 100);
         ASSERT_TRUE(recorded);
-        EXPECT_TRUE(rested) << "the stream never rested";
         const auto& [heard, onset] = *recorded;
         const std::vector<Stretch> stretches = StretchesOf(heard, onset, noise);
         std::string told;
@@ -374,12 +388,14 @@ TEST_F(SoundFlashOnServer, AClipSoundsWholeThroughClicksAndAfterARest)
                                                     : " frames " + std::to_string(s.clipFrom) + " to " +
                                                           std::to_string(s.clipFrom + s.frames);
         if (flash.Underflows() != underflowsBefore) {
-            std::printf("attempt %d not judged: the server reported %llu underflows; the recording:%s\n", attempt,
+            std::printf("attempt %d not judged: the player counted %llu underflows; the recording:%s\n", attempt,
                         static_cast<unsigned long long>(flash.Underflows() - underflowsBefore), told.c_str());
             continue;
         }
-        // The step's clip from its start until the click's starts, the click's whole, a silence
-        // while the stream rests, the last click's whole, and silence.
+        EXPECT_TRUE(rested) << "the stream never rested";
+        // The step's clip from its start until the click's starts (what it lacks at its end, where
+        // the click cuts it, is not seen), the click's whole, a silence while the stream rests,
+        // the last click's whole, and silence.
         ASSERT_EQ(stretches.size(), 5u) << "the recording:" << told;
         EXPECT_EQ(stretches[0].clipFrom, 0u) << "the recording:" << told;
         EXPECT_GT(stretches[0].frames, Ms(500)) << "the recording:" << told;
@@ -389,8 +405,8 @@ TEST_F(SoundFlashOnServer, AClipSoundsWholeThroughClicksAndAfterARest)
             EXPECT_EQ(stretches[silence].clipFrom, Stretch::kSilence) << "the recording:" << told;
         return;
     }
-    GTEST_SKIP() << "the server reported underflows in each of " << kAttempts
-                 << " attempts: the machine was too busy to judge the recording";
+    // On a machine that is merely busy one attempt of a few passes without an underflow.
+    ADD_FAILURE() << "the player counted underflows in each of " << kAttempts << " attempts";
 }
 
 // A PipeWire graph held to another rate than the player's stream (a sound card or a setting at

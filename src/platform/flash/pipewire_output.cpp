@@ -306,7 +306,7 @@ private:
         const std::int64_t now = SteadyNowNs();
         if (const bool quick = host_.source.Quick(); quick != quickWanted_) {
             quickWanted_ = quick;
-            pipewire::SignalEvent(loop_, wakeEvent_);
+            if (Quantum(quick) != Quantum(!quick)) pipewire::SignalEvent(loop_, wakeEvent_);
         }
         if (resumed || host_.source.Busy()) {
             quietSinceNs_ = now;

@@ -13,13 +13,13 @@
 //   same cycle, which puts every playback step on its grid to the sample (stepclock: onset error
 //   0.000 ms counted in sink samples, p99 0.05-0.25 ms on the monitor's clock) and a click from
 //   silence within 0.1 ms of the others. Quantum 128 cost the program 6.7 % of a core while
-//   sounding and the graph skipped cycles when a wake-up came late; 256 (5.3 ms) still places a
-//   click 8.5 ms ahead exactly, and costs the program 0.9 % of a core while a song plays at tempo
-//   200 and 0.7 % at tempo 1400 (bench/idle, 34 us a wake-up; 0.8 and 0.6 % at 512). Both paces
-//   ask for 256: a graph whose quantum changes while a stream sounds damages it (the sink's
-//   monitor lost 256 frames of it when the quantum went from 512 to 256, and had 512 frames of
-//   silence when it went back), and PipeWire 0.3.65 takes up a stream's new wish not at once but
-//   at the graph's next change, when any other stream comes or goes.
+//   sounding (an earlier player, on a busier host) and the graph skipped cycles when a wake-up
+//   came late; 256 (5.3 ms) still places a click 8.5 ms ahead exactly, and costs the program
+//   0.9 % of a core while a song plays at tempo 200 and 0.7 % at tempo 1400 (bench/idle; 0.8 and
+//   0.6 % at 512). Both paces ask for 256: a graph whose quantum changes while a stream sounds
+//   damages it (the sink's monitor lost 256 frames of it when the quantum went from 512 to 256,
+//   and had 512 frames of silence when it went back), and PipeWire 0.3.65 takes up a stream's new
+//   wish not at once but at the graph's next change, when any other stream comes or goes.
 // - PulseAudio's client library, written from its real-time loop whenever the server asks. A
 //   pull with a queue short enough for a click 8.5 ms ahead (256-640 frames) ran dry 5-40 times
 //   a run beside other load; every underrun makes the server rewind the sink. So the stream keeps
