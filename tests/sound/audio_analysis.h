@@ -1,5 +1,5 @@
 #pragma once
-// Small measuring tools for the sound tests: a WAV reader, a pitch detector (YIN's cumulative mean
+// Small measuring tools for the sound tests: a WAV writer and reader, a pitch detector (YIN's cumulative mean
 // normalised difference) and the level of one frequency (a Hann-windowed single-bin DFT).
 
 #include <algorithm>
@@ -30,6 +30,31 @@ inline std::uint32_t ReadLe(const std::vector<unsigned char>& b, std::size_t at,
     std::uint32_t v = 0;
     for (int i = size - 1; i >= 0; --i) v = (v << 8) | b[at + static_cast<std::size_t>(i)];
     return v;
+}
+
+// A 16-bit PCM WAV file's bytes: `channels` interleaved, each frame's channels alike.
+inline std::string WavBytes(int rate, int channels, const std::vector<std::int16_t>& frames)
+{
+    std::string bytes;
+    const auto put = [&bytes](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    const auto data = static_cast<std::uint32_t>(frames.size() * static_cast<std::size_t>(channels) * 2);
+    bytes += "RIFF";
+    put(36 + data, 4);
+    bytes += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);  // PCM
+    put(static_cast<std::uint32_t>(channels), 2);
+    put(static_cast<std::uint32_t>(rate), 4);
+    put(static_cast<std::uint32_t>(rate * channels * 2), 4);
+    put(static_cast<std::uint32_t>(channels * 2), 2);
+    put(16, 2);
+    bytes += "data";
+    put(data, 4);
+    for (const std::int16_t v : frames)
+        for (int c = 0; c < channels; ++c) put(static_cast<std::uint16_t>(v), 2);
+    return bytes;
 }
 
 // Reads 16-bit PCM WAV; nullopt for anything else.

@@ -1,6 +1,7 @@
 // The clip player's decoder and cache, without a sound server: what a clip file decodes to (any
 // rate and channel count to mono at the output rate; anything damaged, empty or not a regular file
 // to silence, and never waited on), and a clip asked for that the preload has not reached.
+#include "audio_analysis.h"
 #include "platform/flash/clip_cache.h"
 
 #include <gtest/gtest.h>
@@ -27,31 +28,7 @@ namespace {
 using namespace std::chrono_literals;
 using platform::sound::Clip;
 using platform::sound::kRate;
-
-// A 16-bit PCM WAV file's bytes: `channels` interleaved, each frame's channels alike.
-std::string Wav(int rate, int channels, const std::vector<std::int16_t>& frames)
-{
-    std::string bytes;
-    const auto put = [&bytes](std::uint32_t value, int size) {
-        for (int i = 0; i < size; ++i) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    };
-    const auto data = static_cast<std::uint32_t>(frames.size() * static_cast<std::size_t>(channels) * 2);
-    bytes += "RIFF";
-    put(36 + data, 4);
-    bytes += "WAVEfmt ";
-    put(16, 4);
-    put(1, 2);  // PCM
-    put(static_cast<std::uint32_t>(channels), 2);
-    put(static_cast<std::uint32_t>(rate), 4);
-    put(static_cast<std::uint32_t>(rate * channels * 2), 4);
-    put(static_cast<std::uint32_t>(channels * 2), 2);
-    put(16, 2);
-    bytes += "data";
-    put(data, 4);
-    for (const std::int16_t v : frames)
-        for (int c = 0; c < channels; ++c) put(static_cast<std::uint16_t>(v), 2);
-    return bytes;
-}
+using sound_test::WavBytes;
 
 // `seconds` of a sine at `hz`, sampled at `rate`.
 std::vector<std::int16_t> Sine(double hz, int rate, double seconds)
@@ -78,7 +55,7 @@ void Write(const std::string& file, const std::string& bytes)
 
 TEST(DecodeClip, WhatAFileDecodesTo)
 {
-    const std::string sound = Wav(kRate, 1, Sine(440, kRate, 0.5));
+    const std::string sound = WavBytes(kRate, 1, Sine(440, kRate, 0.5));
     struct Case {
         const char* what;
         std::string bytes;
@@ -87,10 +64,10 @@ TEST(DecodeClip, WhatAFileDecodesTo)
         double hz;           // the pitch heard, where it sounds
     } const cases[] = {
         {"mono at the output rate, as it is", sound, false, static_cast<std::size_t>(kRate / 2), 440},
-        {"stereo at 44.1 kHz, mixed down and resampled", Wav(44100, 2, Sine(440, 44100, 0.5)), false,
+        {"stereo at 44.1 kHz, mixed down and resampled", WavBytes(44100, 2, Sine(440, 44100, 0.5)), false,
          static_cast<std::size_t>(kRate / 2), 440},
-        {"mono at 22.05 kHz, resampled", Wav(22050, 1, Sine(330, 22050, 0.5)), false, static_cast<std::size_t>(kRate / 2), 330},
-        {"nothing but zeros (a rest)", Wav(kRate, 1, std::vector<std::int16_t>(4800)), true, 4800, 0},
+        {"mono at 22.05 kHz, resampled", WavBytes(22050, 1, Sine(330, 22050, 0.5)), false, static_cast<std::size_t>(kRate / 2), 330},
+        {"nothing but zeros (a rest)", WavBytes(kRate, 1, std::vector<std::int16_t>(4800)), true, 4800, 0},
         {"cut off inside its header", sound.substr(0, 30), true, 0, 0},
         {"not a WAV file at all", std::string(4096, 'x'), true, 0, 0},
         {"empty", "", true, 0, 0},
@@ -142,7 +119,7 @@ TEST(ClipCache, AClipAskedForIsDecodedOnceAndKept)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string file = dir.filePath(QStringLiteral("late.swf")).toStdString();
-    Write(file, Wav(kRate, 1, Sine(220, kRate, 0.2)));
+    Write(file, WavBytes(kRate, 1, Sine(220, kRate, 0.2)));
     platform::sound::ClipCache cache("");
     ASSERT_TRUE(cache.WaitUntilPreloaded(10s));
     EXPECT_EQ(cache.Find(file), nullptr);

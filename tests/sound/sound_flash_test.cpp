@@ -259,22 +259,10 @@ std::vector<float> Noise(double seconds)
 
 bool WriteWav(const std::string& file, const std::vector<float>& samples)
 {
-    std::string bytes;
-    const auto put = [&bytes](std::uint32_t value, int size) {
-        for (int i = 0; i < size; ++i) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    };
-    const auto data = static_cast<std::uint32_t>(samples.size() * 2);
-    bytes += "RIFF";
-    put(36 + data, 4);
-    bytes += "WAVEfmt ";
-    // PCM, one channel, 48 kHz, 96000 bytes a second, 2 bytes a frame, 16 bits.
-    const std::pair<std::uint32_t, int> format[] = {{16, 4}, {1, 2}, {1, 2}, {48000, 4}, {96000, 4}, {2, 2}, {16, 2}};
-    for (const auto& [value, size] : format) put(value, size);
-    bytes += "data";
-    put(data, 4);
-    for (const float v : samples) put(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(v * 32767))), 2);
+    std::vector<std::int16_t> frames;
+    for (const float v : samples) frames.push_back(static_cast<std::int16_t>(std::lround(v * 32767)));
     std::ofstream out(file, std::ios::binary);
-    out << bytes;
+    out << WavBytes(kRate, 1, frames);
     out.close();
     return !out.fail();
 }
