@@ -22,7 +22,6 @@
 #include <QTemporaryDir>
 
 #include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -46,15 +45,6 @@ using sound_test::SoundServer;
 constexpr auto kEvery = 50ms;
 constexpr auto kListen = 2000ms;
 const std::string kClip = sound_test::kFolder + "2ndStringB.swf";
-
-// This process's processor time so far, threads that have ended included.
-double CpuNs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto ns = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_usec) * 1e3; };
-    return ns(usage.ru_utime) + ns(usage.ru_stime);
-}
 
 // Whether the server was started by the project's scripts, in a folder of their own.
 bool OursToStop(const SoundServer& server)
@@ -181,13 +171,11 @@ Outcome Run(const Scenario& scenario, const SoundServer& server)
         }
         if (!scenario.away(server)) return outcome;
     }
-    const double cpuBefore = CpuNs();
-    const auto goneAt = std::chrono::steady_clock::now();
+    const sound_test::ProcessorTime whileGone;
     std::this_thread::sleep_for(scenario.gone / 2);
     flash->LoadMovie(0, kClip);  // made while the server is gone: never heard
     std::this_thread::sleep_for(scenario.gone / 2);
-    const double goneNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - goneAt).count();
-    const double cpu = (CpuNs() - cpuBefore) / goneNs * 100;
+    const double cpu = whileGone.ShareOfACore() * 100;
     if (!scenario.back(server)) return outcome;
     outcome = ListenForTheFirstClick(*flash, bench::NowNs(), server.Kind());
     outcome.gonePercent = cpu;
@@ -247,11 +235,9 @@ int main(int argc, char** argv)
         sound_test::ScopedEnv pipewire("PIPEWIRE_RUNTIME_DIR", later.Dir().c_str());
         platform::SoundFlash flash(bench::PlayerOptions());
         flash.WaitUntilReady(10s);
-        const double cpuBefore = CpuNs();
-        const auto goneAt = std::chrono::steady_clock::now();
+        const sound_test::ProcessorTime whileGone;
         std::this_thread::sleep_for(5s);
-        const double goneNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - goneAt).count();
-        const double cpu = (CpuNs() - cpuBefore) / goneNs * 100;
+        const double cpu = whileGone.ShareOfACore() * 100;
         Outcome outcome;
         if (later.Start()) outcome = ListenForTheFirstClick(flash, bench::NowNs(), later.Kind());
         outcome.gonePercent = cpu;

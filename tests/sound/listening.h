@@ -6,6 +6,7 @@
 #include "audio_analysis.h"
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -53,6 +54,29 @@ public:
 private:
     const char* name_;
     std::optional<std::string> old_;
+};
+
+// The processor time this process (its threads that ended too) takes from its making on, as a
+// share of one core.
+class ProcessorTime {
+public:
+    double ShareOfACore() const
+    {
+        const auto wall = std::chrono::steady_clock::now() - wallStart_;
+        return (Used() - start_) / std::chrono::duration<double>(wall).count();
+    }
+
+private:
+    static double Used()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+        return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    }
+
+    double start_ = Used();
+    std::chrono::steady_clock::time_point wallStart_ = std::chrono::steady_clock::now();
 };
 
 // Records the default sink's monitor (mono, 16-bit, kRate) into a file while a test plays.

@@ -11,7 +11,6 @@
 
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -36,26 +35,28 @@ std::unique_ptr<SoundFlash> Player()
     return std::make_unique<SoundFlash>(options);
 }
 
-// Waits until the player is connected, `connections` times in all; returns whether it is.
-bool Connected(const SoundFlash& flash, int connections)
+// Waits up to kComeBackWithin for `holds`; returns whether it came to hold.
+template <typename Condition>
+bool Within(Condition holds)
 {
     const auto until = std::chrono::steady_clock::now() + kComeBackWithin;
     while (std::chrono::steady_clock::now() < until) {
-        if (!flash.DriverName().empty() && flash.Connections() >= connections) return true;
+        if (holds()) return true;
         std::this_thread::sleep_for(10ms);
     }
     return false;
 }
 
+// Waits until the player is connected, `connections` times in all; returns whether it is.
+bool Connected(const SoundFlash& flash, int connections)
+{
+    return Within([&] { return !flash.DriverName().empty() && flash.Connections() >= connections; });
+}
+
 // Waits until the player's stream rests (the output lets it go after a while of silence).
 bool StreamRests(const SoundFlash& flash)
 {
-    const auto until = std::chrono::steady_clock::now() + kComeBackWithin;
-    while (std::chrono::steady_clock::now() < until) {
-        if (!flash.StreamOpen()) return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return false;
+    return Within([&] { return !flash.StreamOpen(); });
 }
 
 // How well the clip's first 20 ms match the recording where it starts (1: exactly): a start that
@@ -99,29 +100,6 @@ void ExpectClickHeardWhole(SoundFlash& flash)
     EXPECT_GT(StartMatch(heard, kE4Clip), 0.95) << "the click's start was cut off";
 }
 
-// The processor time this process takes from its making on, as a share of one core. The bound it
-// is held to is far above what waiting costs and far below what a thread that spins takes, also on
-// a busy machine: the fault it catches is a loop that does not wait.
-class ProcessorTime {
-public:
-    double ShareOfACore() const
-    {
-        const auto wall = std::chrono::steady_clock::now() - wallStart_;
-        return (Used() - start_) / std::chrono::duration<double>(wall).count();
-    }
-
-private:
-    static double Used()
-    {
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-        return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-    }
-
-    double start_ = Used();
-    std::chrono::steady_clock::time_point wallStart_ = std::chrono::steady_clock::now();
-};
 
 // Loads made while the server is gone return at once. The bound is generous: the fault it catches
 // is a load that waits for the server.
@@ -218,6 +196,8 @@ TEST_F(ServerComeback, TheNextClickIsHeardWholeOnceTheServerAnswers)
         if (c.doing != Doing::kStarting) {
             ASSERT_TRUE(c.away(server)) << "the server could not be sent away";
         }
+        // The bound is far above what waiting costs and far below what a thread that spins takes,
+        // also on a busy machine: the fault it catches is a loop that does not wait.
         const ProcessorTime whileGone;
         std::this_thread::sleep_for(c.gone / 2);
         ExpectLoadsReturnAtOnce(*flash);
