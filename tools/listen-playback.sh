@@ -17,6 +17,10 @@
 # the clips are taken from the same build tree (STRUMWELL_LISTEN and STRUMWELL_DRIVE_C name others).
 # STRUMWELL_LISTEN_FASTER: how many times Faster is clicked (default 9: 500 ms a beat, 250 ms a
 # step, so the song plays for 24 s).
+# The program says as it ends how often the server ran out of its sound, which happens where a busy
+# machine runs its audio too late. A run whose recording has a fault and whose program said so is
+# not judged; STRUMWELL_LISTEN_ATTEMPTS (default 1) runs are made on a server until one can be
+# judged, and if none can, that is a failure too. Later attempts are kept as SERVER-attemptN.
 # Needs a build with the tests (the listener is built with them), xvfb, xdotool, pulseaudio-utils
 # (parec) and the servers (tools/install-deps.sh test), and imagemagick for the screenshots.
 set -euo pipefail
@@ -34,6 +38,8 @@ drive_c=${STRUMWELL_DRIVE_C:-$build/drive_c}
 clips="$drive_c/Program Files/Fretlane/Strumwell"
 faster=${STRUMWELL_LISTEN_FASTER:-9}
 [[ $faster =~ ^[0-9]+$ ]] || { echo "listen-playback: STRUMWELL_LISTEN_FASTER is a count" >&2; exit 2; }
+attempts=${STRUMWELL_LISTEN_ATTEMPTS:-1}
+[[ $attempts =~ ^[1-9][0-9]*$ ]] || { echo "listen-playback: STRUMWELL_LISTEN_ATTEMPTS is a count from 1" >&2; exit 2; }
 [[ -x $bin ]] || { echo "listen-playback: no program at $bin" >&2; exit 2; }
 [[ -x $listener ]] || { echo "listen-playback: no listener at $listener (build with STRUMWELL_BUILD_TESTS=ON)" >&2; exit 2; }
 [[ -f $clips/rest.swf ]] || { echo "listen-playback: no clips in $clips (build strumwell_drive_c)" >&2; exit 2; }
@@ -214,7 +220,7 @@ listen_once() {
     # Both channels as the sink has them (a mono recording would be the server's downmix, at its
     # level); the listener judges the first. An idle null sink renders in blocks: wait for the
     # recording's first data before playing.
-    parec --device=@DEFAULT_MONITOR@ --raw --format=s16le --rate=48000 --channels=2 --latency-msec=${STRUMWELL_LISTEN_LATENCY_MS:-10} \
+    parec --device=@DEFAULT_MONITOR@ --raw --format=s16le --rate=48000 --channels=2 --latency-msec="${STRUMWELL_LISTEN_LATENCY_MS:-10}" \
         >"$work/monitor.raw" 2>"$work/parec.log" &
     recorder=$!
     for _ in $(seq 500); do [[ -s $work/monitor.raw ]] && break; sleep 0.01; done
@@ -249,16 +255,28 @@ listen_once() {
         echo "the program exited with 0 after SIGTERM"
     fi
 
+    local heard=0
     # shellcheck disable=SC2046
     "$listener" --step-ms "$step_ms" --channels 2 "$work/monitor.raw" "$clips" $(expected_clips) | tee "$work/report.txt" ||
+        heard=1
+    # The player says as it ends how often the server ran out of its sound: where the system ran
+    # it too late, a gap is the machine's, and the run is not judged.
+    local gaps
+    gaps=$(sed -n "s/^Strumwell: the sound server ran out of the program's sound \([0-9]*\) time.*/\1/p" "$work/program.log")
+    if ((heard != 0)) && [[ -n $gaps ]] && ((status == 0)); then
+        echo "listen-playback: not judged: the system ran the program's audio too late (the program counted $gaps gaps)"
+        status=$not_judged
+    elif ((heard != 0)); then
         status=1
+    fi
     if [[ -n $keep ]]; then
-        mkdir -p "$keep/$server"
-        cp "$work"/*.png "$work/monitor.raw" "$work/report.txt" "$work/program.log" "$keep/$server/"
-        echo "recording, screenshots and report in $keep/$server"
+        mkdir -p "$keep"
+        cp "$work"/*.png "$work/monitor.raw" "$work/report.txt" "$work/program.log" "$keep/"
+        echo "recording, screenshots and report in $keep"
     fi
     return "$status"
 }
+not_judged=75
 
 status=0
 for server in ${STRUMWELL_SERVERS:-pipewire}; do
@@ -291,7 +309,20 @@ for server in ${STRUMWELL_SERVERS:-pipewire}; do
             exit 2
         fi
         echo "=== listening on $(pactl info | sed -n 's/^Server Name: //p'), sink $(pactl get-default-sink), $beat_ms ms a beat"
-        listen_once "$server" "$work" "$out"
+        for attempt in $(seq "$attempts"); do
+            ((attempt == 1)) || echo "=== attempt $attempt of $attempts"
+            mkdir "$work/attempt$attempt"
+            result=0
+            keep=''
+            [[ -z $out ]] || keep="$out/$server"
+            [[ -z $keep ]] || ((attempt == 1)) || keep+="-attempt$attempt"
+            listen_once "$server" "$work/attempt$attempt" "$keep" || result=$?
+            stop_started
+            app='' xvfb='' recorder=''
+            ((result == not_judged)) || exit "$result"
+        done
+        echo "listen-playback: every attempt on $server had gaps of the machine's; none could be judged" >&2
+        exit 1
     ) || status=$?
 done
 exit "$status"

@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <mutex>
 #include <vector>
@@ -194,7 +195,15 @@ SoundFlash::SoundFlash() : SoundFlash(Options{}) {}
 
 SoundFlash::SoundFlash(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {}
 
-SoundFlash::~SoundFlash() = default;
+SoundFlash::~SoundFlash()
+{
+    if (!impl_->options.reportGaps) return;
+    if (const std::uint64_t gaps = Underflows(); gaps > 0)
+        std::fprintf(stderr,
+                     "Strumwell: the sound server ran out of the program's sound %llu time%s "
+                     "(the system ran the program's audio too late), so the sound had gaps.\n",
+                     static_cast<unsigned long long>(gaps), gaps == 1 ? "" : "s");
+}
 
 void SoundFlash::LoadMovie(int layer, const std::string& path) { impl_->LoadMovie(layer, path); }
 
@@ -220,6 +229,7 @@ std::unique_ptr<FlashControl> CreateFlashControl(std::string clipFolder)
 {
     SoundFlash::Options options;
     options.preloadFolder = std::move(clipFolder);
+    options.reportGaps = true;
     return std::make_unique<SoundFlash>(std::move(options));
 }
 

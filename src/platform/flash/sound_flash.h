@@ -22,6 +22,9 @@
 // `idleAfter` without a clip sounding or a load waiting the output closes its stream, so silence
 // costs neither the program nor the server anything; the next load opens one again.
 // No server, a missing or damaged clip, anything but a regular file: silence, nothing reported.
+// With `reportGaps` the player says on the standard error as it ends how often the server ran out
+// of its sound (the system ran the audio thread too late), so that a gap someone heard can be told
+// from a fault of the song's.
 
 #include "platform/flash/flash_control.h"
 #include "platform/flash/sound_output.h"
@@ -45,6 +48,7 @@ public:
         std::chrono::milliseconds staleAfter{250};
         std::chrono::milliseconds quickAfterClick{3000};  // how long the output keeps its quick pace
         sound::OutputOptions output;  // the server's side: interface, buffer sizes, idle close, retries
+        bool reportGaps = false;
     };
 
     SoundFlash();
