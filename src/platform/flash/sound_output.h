@@ -110,7 +110,9 @@ struct OutputOptions {
     Pace steady{192, 768, 256};
     std::chrono::milliseconds idleAfter{2000};
     std::chrono::milliseconds retryEvery{250};
-    std::chrono::milliseconds unusableRetryEvery{1000};  // at the least, for a server that answers but cannot play
+    // At the least, for a server that answers but cannot play: short enough that sound comes
+    // within a second of its sink appearing, with the attempt's own set-up.
+    std::chrono::milliseconds unusableRetryEvery{750};
     std::chrono::milliseconds connectTimeout{2000};
 };
 
