@@ -108,7 +108,7 @@ expected_clips() {
 # shellcheck disable=SC1091
 . "$here/window-clicks.sh"
 
-# What a run started, ended by the exit trap of its server's subshell.
+# What an attempt started, ended by the exit trap of its subshell.
 app='' xvfb='' recorder=''
 # shellcheck disable=SC2317  # called by the exit trap
 stop_started() {
@@ -118,7 +118,8 @@ stop_started() {
         for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
         kill -KILL "$app" 2>/dev/null || true
     fi
-    [[ -z $xvfb ]] || kill "$xvfb" 2>/dev/null || true
+    # Gone before the next attempt's display is taken.
+    [[ -z $xvfb ]] || { kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; } || true
 }
 
 # One listening run on the server whose environment is set.
@@ -141,7 +142,7 @@ listen_once() {
     app=$!
     local win
     win=$(shown_window)
-    [[ -n $win ]] || { echo "listen-playback: the window did not show" >&2; return 1; }
+    [[ -n $win ]] || { echo "listen-playback: the window did not show; the program said:" >&2; cat "$work/program.log" >&2; return 1; }
     sleep 0.5
 
     local origin_x origin_y
@@ -260,11 +261,14 @@ listen_once() {
     "$listener" --step-ms "$step_ms" --channels 2 "$work/monitor.raw" "$clips" $(expected_clips) | tee "$work/report.txt" ||
         heard=1
     # The player says as it ends how often the server ran out of its sound: where the system ran
-    # it too late, a gap is the machine's, and the run is not judged.
-    local gaps
+    # it too late, a gap is the machine's. A run is not judged where its faults are all of the kinds
+    # such a gap makes, on no more clips than two a gap (the clip with the silence and the one where
+    # the stream catches up).
+    local gaps faulted other
     gaps=$(sed -n "s/^Strumwell: the sound server ran out of the program's sound \([0-9]*\) time.*/\1/p" "$work/program.log")
-    if ((heard != 0)) && [[ -n $gaps ]] && ((status == 0)); then
-        echo "listen-playback: not judged: the system ran the program's audio too late (the program counted $gaps gaps)"
+    read -r faulted other < <(faults_of "$work/report.txt")
+    if ((heard != 0)) && [[ -n $gaps ]] && ((status == 0 && faulted > 0 && other == 0 && faulted <= 2 * gaps)); then
+        echo "listen-playback: not judged: the system ran the program's audio too late (gaps the program counted: $gaps)"
         status=$not_judged
     elif ((heard != 0)); then
         status=1
@@ -277,6 +281,18 @@ listen_once() {
     return "$status"
 }
 not_judged=75
+
+# Of the listener's report FILE: how many clips have faults, and how many faults are of other kinds
+# than a cycle the server played without the program's sound makes (a gap in a clip; a clip cut,
+# or missing where the stream caught up).
+faults_of() {
+    awk -F '  FAULT: ' 'NF > 1 {
+            clips++
+            for (i = 2; i <= NF; i++)
+                if ($i !~ /^(gap at |cut at its start|cut short: |missing: another sound on its place|missing: silence on its place)/) other++
+        }
+        END { print clips + 0, other + 0 }' "$1"
+}
 
 status=0
 for server in ${STRUMWELL_SERVERS:-pipewire}; do
@@ -316,9 +332,18 @@ for server in ${STRUMWELL_SERVERS:-pipewire}; do
             keep=''
             [[ -z $out ]] || keep="$out/$server"
             [[ -z $keep ]] || ((attempt == 1)) || keep+="-attempt$attempt"
-            listen_once "$server" "$work/attempt$attempt" "$keep" || result=$?
-            stop_started
-            app='' xvfb='' recorder=''
+            # In a subshell of its own, run as a command of its own, so that a step that fails
+            # ends the attempt (a function called before || would go on past it); what it started
+            # goes with it.
+            set +e
+            (
+                set -e
+                trap stop_started EXIT
+                trap 'exit 130' INT TERM HUP
+                listen_once "$server" "$work/attempt$attempt" "$keep"
+            )
+            result=$?
+            set -e
             ((result == not_judged)) || exit "$result"
         done
         echo "listen-playback: every attempt on $server had gaps of the machine's; none could be judged" >&2
