@@ -3,12 +3,13 @@
 // the fastest tempo and at the start tempo, while the default sink's monitor is recorded. Each
 // step's onset is found in the recording (where the step's clip starts, sample by sample), and
 // its error against the ideal grid of the run is printed (median, p99, max), counted in the sink's
-// own samples (a step is interval x 48 samples), with the drift at the end of every page and
-// whether any step was missed or doubled. How long after its grid point a step is delivered at
+// own samples (a step is interval x 48 samples), with the drift at the end of every page,
+// whether any step was missed or doubled, and whether each step's clip is heard whole, sample by
+// sample, until the next step's starts (no gap, no lost or repeated stretch). How long after its grid point a step is delivered at
 // the monitor is printed too (MonitorRecorder::DeliveredNs; the recorder and what its times mean
 // are printed first, STRUMWELL_BENCH_RECORDER=pulse|pipewire picks it). Every tempo is played twice
 // in the same run: on the machine as it is, then beside `stress-ng --cpu N` (N: the cores).
-// Targets: p99 <= 1 ms and drift <= 1 ms after the last cycle, in both.
+// Targets: p99 <= 1 ms and drift <= 1 ms after the last cycle, every step heard whole, in both.
 //
 //   eval "$(tools/pulse-null-sink.sh)" && build/bench/stepclock [cycles] [tempo...]
 //   eval "$(tools/pipewire-null-sink.sh)" && build/bench/stepclock [cycles] [tempo...]
@@ -34,6 +35,7 @@
 
 #include "platform/clock/due_time.h"
 #include "platform/drive/drive_mapping.h"
+#include "platform/flash/clip_cache.h"
 #include "platform/flash/sound_flash.h"
 #include "platform/services.h"
 #include "playback/clip_table.h"
@@ -92,6 +94,47 @@ const std::vector<float>& ClipHead(const std::string& path)
         head.push_back(static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
                                                  (static_cast<unsigned char>(bytes[i + 1]) << 8)) / 32768.0f);
     return head;
+}
+
+// A clip's samples (mono at the sink's rate), decoded once as the player decodes them.
+const std::vector<float>& ClipSamples(const std::string& path)
+{
+    static std::map<std::string, std::vector<float>> clips;
+    auto [at, added] = clips.try_emplace(path);
+    if (added) {
+        const auto clip = platform::sound::DecodeClip(platform::ResolveWindowsPath(path));
+        for (const std::int16_t v : clip->samples) at->second.push_back(v / 32768.0f);
+    }
+    return at->second;
+}
+
+// Where the recording from `onset` on stops being the clip, within its first `frames` frames:
+// compared 5 ms at a time, at the level its first 20 ms have in the recording (PipeWire's mono
+// capture of a stereo monitor is 3 dB louder), a stretch whose difference from the clip is not
+// 20 dB under the clip (so a sink's rounding or resampling passes, while a gap, a lost or repeated
+// stretch or a second start inside the step does not). nullopt where it is the clip throughout.
+std::optional<std::size_t> WhereItBreaks(const std::vector<float>& heard, std::size_t onset, const std::vector<float>& clip,
+                                         std::size_t frames)
+{
+    constexpr std::size_t kBlock = bench::kMonitorRate / 200;
+    frames = std::min({frames, clip.size(), heard.size() > onset ? heard.size() - onset : 0});
+    double dot = 0, energy = 0;
+    for (std::size_t i = 0; i < std::min<std::size_t>(frames, bench::kMonitorRate / 50); ++i) {
+        dot += static_cast<double>(heard[onset + i]) * clip[i];
+        energy += static_cast<double>(clip[i]) * clip[i];
+    }
+    const double gain = energy > 0 ? dot / energy : 1.0;
+    for (std::size_t from = 0; from + kBlock <= frames; from += kBlock) {
+        double clipEnergy = 0, difference = 0;
+        for (std::size_t i = from; i < from + kBlock; ++i) {
+            const double c = gain * clip[i], d = heard[onset + i] - c;  // a sample the recording lost (NaN) breaks it
+            clipEnergy += c * c;
+            difference += d * d;
+        }
+        const double floor = kBlock * 1e-8;  // under the clip's own rounding: silence against silence
+        if (!(difference <= 0.01 * clipEnergy + floor)) return from;
+    }
+    return std::nullopt;
 }
 
 // Where in `heard`, within `window` samples of `around`, the clip that starts with `head` begins:
@@ -237,6 +280,21 @@ bool Run(int noteLength, int cycles, platform::SoundFlash& player, bench::Monito
         heardLatencyMs.push_back((recorder.DeliveredNs(*at, near) - toNs(stamps.dues[i])) / 1e6);
         onClockMs[i] = (near.At(*at + 1) - toNs(stamps.dues[0])) / 1e6;
     }
+    // Each step's clip, followed from its onset until the next step's (or its own end).
+    int broken = 0;
+    std::string brokenSteps;  // the first few, and where
+    for (std::size_t i = 0; i < count; ++i) {
+        if (std::isnan(onsetMs[i])) continue;
+        const auto onset = static_cast<std::size_t>(std::llround(onsetMs[i] * bench::kMonitorRate / 1000.0));
+        std::size_t frames = static_cast<std::size_t>(interval * bench::kMonitorRate / 1000.0);
+        if (i + 1 < count && !std::isnan(onsetMs[i + 1]))
+            frames = static_cast<std::size_t>(std::llround(onsetMs[i + 1] * bench::kMonitorRate / 1000.0)) - onset;
+        if (const auto at = WhereItBreaks(heard, onset, ClipSamples(stamps.clips[i]), frames)) {
+            if (++broken <= 4)
+                brokenSteps += " " + std::to_string(i) + " at +" +
+                               std::to_string(static_cast<int>(static_cast<double>(*at) * 1000.0 / bench::kMonitorRate)) + " ms";
+        }
+    }
     long long skipped = 0;
     for (std::size_t i = 1; i < count; ++i) skipped += std::max(0LL, gridPoint[i] - gridPoint[i - 1] - 1);
     // Missed or doubled steps show as clips out of the song's order.
@@ -275,8 +333,11 @@ bool Run(int noteLength, int cycles, platform::SoundFlash& player, bench::Monito
                 complete ? "none" : "YES", outOfOrder, unheard, unheard ? " (steps" : "", unheardSteps.c_str(),
                 unheard > 8 ? " ...)" : unheard ? ")" : "", skipped,
                 static_cast<unsigned long long>(player.Underflows() - underflowsBefore));
-    const bool met = complete && unheard == 0 && skipped == 0 && bySamples.Met() && byClock.Met();
-    std::printf("  targets (p99 <= 1 ms and final drift <= 1 ms, counted both ways; every step once on its grid point): %s\n",
+    std::printf("  steps whose clip the recording does not follow whole until the next step: %d%s%s%s\n", broken,
+                broken ? " (step" : "", brokenSteps.c_str(), broken > 4 ? " ...)" : broken ? ")" : "");
+    const bool met = complete && unheard == 0 && skipped == 0 && broken == 0 && bySamples.Met() && byClock.Met();
+    std::printf("  targets (p99 <= 1 ms and final drift <= 1 ms, counted both ways; every step once on its grid point,"
+                " heard whole): %s\n",
                 met ? "met" : "MISSED");
     return met;
 }
