@@ -100,7 +100,9 @@ struct SoundFlash::Impl final : sound::OutputSource {
             if (waiting.size() == kMaxWaiting) waiting.erase(waiting.begin());
             waiting.push_back(command);
         }
-        if (command.Sounds()) output->Wake();
+        // A rest too: it must end what sounds at its own time, not at the server's next request
+        // (by then a later load may have replaced it, and the clip it should cut sounds on).
+        output->Wake();
     }
 
     // --- what the output asks, on its audio thread ---
@@ -198,11 +200,16 @@ SoundFlash::SoundFlash(Options options) : impl_(std::make_unique<Impl>(std::move
 SoundFlash::~SoundFlash()
 {
     if (!impl_->options.reportGaps) return;
-    if (const std::uint64_t gaps = Underflows(); gaps > 0)
+    // tools/listen-playback.sh reads this line: keep the two alike.
+    const std::uint64_t gaps = Underflows();
+    if (gaps == 1)
+        std::fprintf(stderr, "Strumwell: the sound server ran out of the program's sound once (usually because the "
+                             "system ran the program's audio too late), so the sound had a gap.\n");
+    else if (gaps > 1)
         std::fprintf(stderr,
-                     "Strumwell: the sound server ran out of the program's sound %llu time%s "
-                     "(the system ran the program's audio too late), so the sound had gaps.\n",
-                     static_cast<unsigned long long>(gaps), gaps == 1 ? "" : "s");
+                     "Strumwell: the sound server ran out of the program's sound %llu times (usually because the "
+                     "system ran the program's audio too late), so the sound had gaps.\n",
+                     static_cast<unsigned long long>(gaps));
 }
 
 void SoundFlash::LoadMovie(int layer, const std::string& path) { impl_->LoadMovie(layer, path); }

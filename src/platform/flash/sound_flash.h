@@ -23,8 +23,8 @@
 // costs neither the program nor the server anything; the next load opens one again.
 // No server, a missing or damaged clip, anything but a regular file: silence, nothing reported.
 // With `reportGaps` the player says on the standard error as it ends how often the server ran out
-// of its sound (the system ran the audio thread too late), so that a gap someone heard can be told
-// from a fault of the song's.
+// of its sound (usually because the system ran the audio thread too late), so that a gap someone
+// heard can be told from a fault of the song's.
 
 #include "platform/flash/flash_control.h"
 #include "platform/flash/sound_output.h"
