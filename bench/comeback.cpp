@@ -54,10 +54,10 @@ constexpr auto kListen = 2000ms;
 const std::array<std::string, 6> kClicks = {"2ndStringB.swf", "1stStringE.swf", "1stStringG.swf",
                                             "1stStringA.swf", "1stStringC.swf", "1stStringD.swf"};
 // The note that sounds when the server goes, and the click made while it is gone: none of the
-// clicks', so that what the server still held from before is told from them, and so is that
-// click if it ever sounded late.
+// clicks', so that what the server still held from before is told from them; and that click, whose
+// load must be dropped as stale, if it ever sounded late.
 const std::string kBefore = "3rdStringG.swf";
-const std::string kClip = sound_test::kFolder + kBefore;
+const std::string kWhileGone = "3rdStringA.swf";
 constexpr std::size_t kHead = sound_test::kRate / 50;  // 20 ms of a note tell which it is
 constexpr std::size_t kReach = sound_test::kRate / 500;  // how far before its onset a note may start
 constexpr double kEarliestMs = -50;                     // how early a busy recorder may put a delivery
@@ -79,6 +79,7 @@ struct Outcome {
     double strayMs = 0;      // how far the clicks after the first strayed from the last one's delay
     bool doubled = false;    // a click heard twice, or out of order
     std::size_t strays = 0;  // onsets of no click made since: a click cut or split, or one from before, late
+    std::size_t lost = 0;    // clicks made after the first heard that were not heard
     std::size_t leftover = 0;  // onsets from before the comeback, ahead of the clicks
     double gonePercent = 0;  // the player's processor time while the server was gone
     std::size_t holes = 0;   // samples the recording lost
@@ -103,7 +104,7 @@ std::size_t NextOnset(const std::vector<float>& heard, std::size_t from)
     return heard.size();
 }
 
-// The notes' first samples, as the player has them: the clicks', then kBefore's.
+// The notes' first samples, as the player has them: the clicks', then kBefore's and kWhileGone's.
 struct Note {
     std::vector<float> head;
     std::size_t lead = 0;  // where the head turns audible
@@ -115,6 +116,7 @@ const std::vector<Note>& Notes()
         std::vector<Note> all;
         std::vector<std::string> names(kClicks.begin(), kClicks.end());
         names.push_back(kBefore);
+        names.push_back(kWhileGone);
         for (const std::string& name : names) {
             const auto clip = platform::sound::DecodeClip(platform::ResolveWindowsPath(sound_test::kFolder + name));
             std::vector<float> samples;
@@ -130,6 +132,7 @@ const std::vector<Note>& Notes()
     return notes;
 }
 constexpr std::size_t kBeforeNote = kClicks.size();
+constexpr std::size_t kWhileGoneNote = kClicks.size() + 1;
 
 // Which note starts at the onset `onset`: the one whose head the recording follows there, to a
 // normalised correlation of 0.9; none where no head fits, or where the recording lost samples.
@@ -200,8 +203,8 @@ Outcome ListenForTheFirstClick(platform::SoundFlash& flash, std::int64_t answere
     // (less kEarliestMs). What comes well ahead of the first click heard, or just ahead of it with
     // the note that sounded when the server went, is from before the comeback (a null sink that
     // was stalled renders the time it stood still at once when it goes on). Anything else is a
-    // stray: a click cut or split, the click made while the server was gone sounding late, or a
-    // click never made. The monitor's rate is taken as it should be: a stalled sink's catching up
+    // stray: a click cut or split, the click made while the server was gone (wherever it sounds),
+    // or a click never made; with no click heard, every onset is. The monitor's rate is taken as it should be: a stalled sink's catching up
     // delivers seconds of samples at once, which would tilt a rate fitted to the deliveries.
     const bench::MonitorRecorder::SampleClock nominal;
     struct Heard {
@@ -213,12 +216,14 @@ Outcome ListenForTheFirstClick(platform::SoundFlash& flash, std::int64_t answere
     for (std::size_t on = NextOnset(heard, 0); on < heard.size(); on = NextOnset(heard, on + sound_test::kRate / 100)) {
         const auto note = NoteAt(heard, on);
         std::optional<std::size_t> call;
-        if (note && *note != kBeforeNote) {
+        if (note && *note < kClicks.size()) {
             const double deliveredNs = recorder.DeliveredNs(on, recorder.Around(on, nominal));
             for (std::size_t c = *note; c < calls.size(); c += kClicks.size())
                 if (static_cast<double>(calls[c]) <= deliveredNs - kEarliestMs * 1e6) call = c;
         }
-        if (!call) {
+        if (note == kWhileGoneNote) {
+            ++outcome.strays;
+        } else if (!call) {
             others.push_back(on);
         } else if (!clicks.empty() && *call <= clicks.back().call) {
             outcome.doubled = true;
@@ -226,15 +231,15 @@ Outcome ListenForTheFirstClick(platform::SoundFlash& flash, std::int64_t answere
             clicks.push_back({on, *call});
         }
     }
-    const std::size_t firstClick = clicks.empty() ? heard.size() : clicks.front().onset;
     for (const std::size_t on : others) {
-        if (on + sound_test::Ms(100) < firstClick || (on < firstClick && BeforeNoteAt(heard, on)))
-            ++outcome.leftover;
-        else
-            ++outcome.strays;
+        const bool before = !clicks.empty() && (on + sound_test::Ms(100) < clicks.front().onset ||
+                                                (on < clicks.front().onset && BeforeNoteAt(heard, on)));
+        ++(before ? outcome.leftover : outcome.strays);
     }
     if (clicks.empty()) return outcome;
     outcome.heard = true;
+    // Every click from the first heard on sounds after a rest, so each has an onset of its own.
+    outcome.lost = calls.size() - clicks.front().call - clicks.size();
     // The last click's delay is when the monitor delivered it, long after the comeback; each other
     // click's, beside it, is read on the sink's own samples, so that a recorder still unsettled by
     // the comeback puts no delivery time into it. The clicks before the first heard were lost
@@ -280,7 +285,7 @@ Outcome Run(const Scenario& scenario, const SoundServer& server)
     } else {
         flash.emplace(bench::PlayerOptions());
         flash->WaitUntilReady(10s);
-        flash->LoadMovie(0, kClip);  // a stream is open when the server goes
+        flash->LoadMovie(0, sound_test::kFolder + kBefore);  // a stream is open when the server goes
         std::this_thread::sleep_for(500ms);
         if (scenario.doing == Doing::kResting) {
             flash->LoadMovie(0, sound_test::kFolder + "rest.swf");
@@ -291,7 +296,7 @@ Outcome Run(const Scenario& scenario, const SoundServer& server)
     }
     const sound_test::ProcessorTime whileGone;
     std::this_thread::sleep_for(scenario.gone / 2);
-    flash->LoadMovie(0, kClip);  // made while the server is gone: never heard
+    flash->LoadMovie(0, sound_test::kFolder + kWhileGone);  // made while the server is gone: never heard
     std::this_thread::sleep_for(scenario.gone / 2);
     const double cpu = whileGone.ShareOfACore() * 100;
     if (!scenario.back(server)) return outcome;
@@ -327,22 +332,21 @@ int main(int argc, char** argv)
     std::printf("comeback on %s (%s); %s\n", sound_test::DriverFor(server.Kind()).c_str(), server.Dir().c_str(),
                 bench::MonitorRecorder::Describe(bench::ChooseRecorder(sound_test::DriverFor(server.Kind()))));
     const auto print = [&](const char* what, const Outcome& o) {
-        const bool ok = o.heard && !o.doubled && o.strays == 0 && o.backMs <= 1000 && o.gonePercent <= 1 &&
+        const bool ok = o.heard && !o.doubled && o.strays == 0 && o.lost == 0 && o.backMs <= 1000 && o.gonePercent <= 1 &&
                         o.firstMs >= 0 && o.nextMs >= 0 && o.lastMs >= 0 && o.lastMs <= 10 && o.strayMs <= 1;
         met = met && ok;
         if (!o.heard)
-            std::printf("  %-26s no click heard within %.1f s (%zu onsets of no click made since, %zu from before the"
-                        " comeback)   MISSED\n",
-                        what, std::chrono::duration<double>(kListen).count(), o.strays, o.leftover);
+            std::printf("  %-26s no click heard within %.1f s (%zu onsets of no click made since)   MISSED\n", what,
+                        std::chrono::duration<double>(kListen).count(), o.strays);
         else if (o.doubled)
             std::printf("  %-26s a click heard twice, or out of order   MISSED\n", what);
         else
             std::printf("  %-26s sound back %.0f ms after the server answered (that click %.2f ms after its call,"
                         " the next %.2f ms, the last %.2f ms, the clicks after the first %.2f ms at most from the last"
-                        " one's delay; %zu onsets of no click made since, %zu from before the comeback; the"
-                        " recording lost %zu samples); player while gone %.2f %% of a core   %s\n",
-                        what, o.backMs, o.firstMs, o.nextMs, o.lastMs, o.strayMs, o.strays, o.leftover, o.holes,
-                        o.gonePercent, ok ? "met" : "MISSED");
+                        " one's delay; %zu clicks lost after it, %zu onsets of no click made since, %zu from before"
+                        " the comeback; the recording lost %zu samples); player while gone %.2f %% of a core   %s\n",
+                        what, o.backMs, o.firstMs, o.nextMs, o.lastMs, o.strayMs, o.lost, o.strays, o.leftover,
+                        o.holes, o.gonePercent, ok ? "met" : "MISSED");
     };
     for (const Scenario& scenario : scenarios) {
         const sound_test::ServerComesBack mended(server);

@@ -285,11 +285,17 @@ bool Run(int noteLength, int cycles, platform::SoundFlash& player, bench::Monito
     std::string brokenSteps;  // the first few, and where
     for (std::size_t i = 0; i < count; ++i) {
         if (std::isnan(onsetMs[i])) continue;
-        const auto onset = static_cast<std::size_t>(std::llround(onsetMs[i] * bench::kMonitorRate / 1000.0));
-        std::size_t frames = static_cast<std::size_t>(interval * bench::kMonitorRate / 1000.0);
-        if (i + 1 < count && !std::isnan(onsetMs[i + 1]))
-            frames = static_cast<std::size_t>(std::llround(onsetMs[i + 1] * bench::kMonitorRate / 1000.0)) - onset;
-        if (const auto at = WhereItBreaks(heard, onset, ClipSamples(stamps.clips[i]), frames)) {
+        const auto sample = [](double ms) { return static_cast<std::size_t>(std::llround(ms * bench::kMonitorRate / 1000.0)); };
+        const std::size_t onset = sample(onsetMs[i]);
+        std::size_t frames = sample(interval);
+        if (i + 1 < count && !std::isnan(onsetMs[i + 1])) {
+            // A next step heard before this one, or on it, leaves this one nothing of its own.
+            const std::size_t next = sample(onsetMs[i + 1]);
+            frames = next > onset ? next - onset : 0;
+        }
+        std::optional<std::size_t> at = frames < sample(interval) / 2 ? std::optional<std::size_t>(0) : std::nullopt;
+        if (!at) at = WhereItBreaks(heard, onset, ClipSamples(stamps.clips[i]), frames);
+        if (at) {
             if (++broken <= 4)
                 brokenSteps += " " + std::to_string(i) + " at +" +
                                std::to_string(static_cast<int>(static_cast<double>(*at) * 1000.0 / bench::kMonitorRate)) + " ms";
