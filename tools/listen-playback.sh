@@ -18,9 +18,10 @@
 # STRUMWELL_LISTEN_FASTER: how many times Faster is clicked (default 9: 500 ms a beat, 250 ms a
 # step, so the song plays for 24 s).
 # The program says as it ends how often the server ran out of its sound, which happens where a busy
-# machine runs its audio too late. A run whose recording has a fault and whose program said so is
-# not judged; STRUMWELL_LISTEN_ATTEMPTS (default 1) runs are made on a server until one can be
-# judged, and if none can, that is a failure too. Later attempts are kept as SERVER-attemptN.
+# machine runs its audio too late. A run whose faults are all of the kinds such gaps make (see
+# faults_of), on at most two clips a gap the program counted, is not judged;
+# STRUMWELL_LISTEN_ATTEMPTS (default 1) runs are made on a server until one can be judged, and if
+# none can, that is a failure too. Later attempts are kept as SERVER-attemptN.
 # Needs a build with the tests (the listener is built with them), xvfb, xdotool, pulseaudio-utils
 # (parec) and the servers (tools/install-deps.sh test), and imagemagick for the screenshots.
 set -euo pipefail
@@ -260,12 +261,14 @@ listen_once() {
     # shellcheck disable=SC2046
     "$listener" --step-ms "$step_ms" --channels 2 "$work/monitor.raw" "$clips" $(expected_clips) | tee "$work/report.txt" ||
         heard=1
-    # The player says as it ends how often the server ran out of its sound: where the system ran
-    # it too late, a gap is the machine's. A run is not judged where its faults are all of the kinds
-    # such a gap makes, on no more clips than two a gap (the clip with the silence and the one where
-    # the stream catches up).
+    # The player says as it ends how often the server ran out of its sound (see SoundFlash's
+    # destructor for the line): where the system ran it too late, a gap is the machine's. A run is
+    # not judged where its faults are all of the kinds such a gap makes, on no more clips than two
+    # a gap (the clip with the silence and the one where the stream catches up). The count is the
+    # whole run's, the picks before PLAY too.
     local gaps faulted other
-    gaps=$(sed -n "s/^Strumwell: the sound server ran out of the program's sound \([0-9]*\) time.*/\1/p" "$work/program.log")
+    gaps=$(sed -n -e "s/^Strumwell: the sound server ran out of the program's sound once .*/1/p" \
+        -e "s/^Strumwell: the sound server ran out of the program's sound \([0-9]*\) times .*/\1/p" "$work/program.log")
     read -r faulted other < <(faults_of "$work/report.txt")
     if ((heard != 0)) && [[ -n $gaps ]] && ((status == 0 && faulted > 0 && other == 0 && faulted <= 2 * gaps)); then
         echo "listen-playback: not judged: the system ran the program's audio too late (gaps the program counted: $gaps)"
@@ -283,28 +286,46 @@ listen_once() {
 not_judged=75
 
 # Of the listener's report FILE: how many clips have faults, and how many faults are of other kinds
-# than a cycle the server played without the program's sound makes (a gap in a clip; a clip cut,
-# or missing where the stream caught up).
+# than cycles the server played without the program's sound make: a gap in a clip (where it
+# measures the gap or the shift after it, 25 ms at most), a clip cut at its start or cut short by
+# at most 25 ms, or another sound on a clip's place where the stream caught up. A clip not heard
+# at all, heard elsewhere, at another pitch or out of order is never a lost cycle's.
 faults_of() {
-    awk -F '  FAULT: ' 'NF > 1 {
+    awk -F '  FAULT: ' '
+        # The first "N ms" of a fault text: the length the listener measured.
+        function ms(text) { return match(text, /[0-9.]+ ms/) ? substr(text, RSTART, RLENGTH - 3) + 0 : 0 }
+        function lost_cycles(fault) {
+            if (fault ~ /^gap at /) {
+                sub(/^gap at [^:]*: /, "", fault)
+                if (fault ~ /^(silence from there|the recording is another sound from there)/) return 1
+                return ms(fault) <= 25
+            }
+            if (fault ~ /^(cut at its start: |cut short: )/) return ms(fault) <= 25
+            return fault ~ /^missing: another sound on its place/
+        }
+        NF > 1 {
             clips++
-            for (i = 2; i <= NF; i++)
-                if ($i !~ /^(gap at |cut at its start|cut short: |missing: another sound on its place|missing: silence on its place)/) other++
+            for (i = 2; i <= NF; i++) if (!lost_cycles($i)) other++
         }
         END { print clips + 0, other + 0 }' "$1"
 }
 
 status=0
 for server in ${STRUMWELL_SERVERS:-pipewire}; do
+    # Each server in a subshell of its own, run as a command of its own (not before ||, where bash
+    # would keep errexit off all through it), and so is each attempt in it: a step that fails ends
+    # the attempt, and what it started goes with it.
+    set +e
     (
+        set -e
         work=$(mktemp -d)
         # Set before the server starts, so that whatever of it started goes, however the run ends.
         # shellcheck disable=SC2317  # called by the exit trap
         cleanup_server() {
             if [[ $server == pipewire ]]; then
-                tools/pipewire-null-sink.sh stop
+                tools/pipewire-null-sink.sh stop || true
             else
-                tools/pulse-null-sink.sh stop
+                tools/pulse-null-sink.sh stop || true
             fi
             rm -rf "$work"
         }
@@ -328,13 +349,9 @@ for server in ${STRUMWELL_SERVERS:-pipewire}; do
         for attempt in $(seq "$attempts"); do
             ((attempt == 1)) || echo "=== attempt $attempt of $attempts"
             mkdir "$work/attempt$attempt"
-            result=0
             keep=''
             [[ -z $out ]] || keep="$out/$server"
             [[ -z $keep ]] || ((attempt == 1)) || keep+="-attempt$attempt"
-            # In a subshell of its own, run as a command of its own, so that a step that fails
-            # ends the attempt (a function called before || would go on past it); what it started
-            # goes with it.
             set +e
             (
                 set -e
@@ -348,6 +365,10 @@ for server in ${STRUMWELL_SERVERS:-pipewire}; do
         done
         echo "listen-playback: every attempt on $server had gaps of the machine's; none could be judged" >&2
         exit 1
-    ) || status=$?
+    )
+    result=$?
+    set -e
+    ((result == 0)) || status=$result
+    ((result != 130)) || exit 130  # interrupted: no next server
 done
 exit "$status"
