@@ -336,7 +336,7 @@ int main(int argc, char** argv)
                         o.firstMs >= 0 && o.nextMs >= 0 && o.lastMs >= 0 && o.lastMs <= 10 && o.strayMs <= 1;
         met = met && ok;
         if (!o.heard)
-            std::printf("  %-26s no click heard within %.1f s (%zu onsets of no click made since)   MISSED\n", what,
+            std::printf("  %-26s no click heard within %.1f s (%zu onsets heard, none a click's)   MISSED\n", what,
                         std::chrono::duration<double>(kListen).count(), o.strays);
         else if (o.doubled)
             std::printf("  %-26s a click heard twice, or out of order   MISSED\n", what);

@@ -203,17 +203,16 @@ public:
             return clock;
         }
         double zero = 1e300;
+        const auto take = [&](const Reading& r) {
+            zero = std::min(zero, static_cast<double>(r.arrivalNs) - clock.nsPerSample * static_cast<double>(r.endSample));
+        };
         for (const Reading& r : readings_)
-            if (r.endSample + kNear >= sample && r.endSample <= sample + kNear)
-                zero = std::min(zero, static_cast<double>(r.arrivalNs) - clock.nsPerSample * static_cast<double>(r.endSample));
-        // None that near (one delivery held a long stretch, as a sink catching up after a stall
-        // hands over): the delivery that held `sample`.
-        if (zero == 1e300) {
-            const auto holding = std::upper_bound(readings_.begin(), readings_.end(), sample,
-                                                  [](std::size_t s, const Reading& r) { return s < r.endSample; });
-            if (holding != readings_.end())
-                zero = static_cast<double>(holding->arrivalNs) - clock.nsPerSample * static_cast<double>(holding->endSample);
-        }
+            if (r.endSample + kNear >= sample && r.endSample <= sample + kNear) take(r);
+        // The delivery that held `sample` always counts: it may have held a long stretch (a sink
+        // catching up after a stall hands seconds over at once), ending far from `sample`.
+        const auto holding = std::upper_bound(readings_.begin(), readings_.end(), sample,
+                                              [](std::size_t s, const Reading& r) { return s < r.endSample; });
+        if (holding != readings_.end()) take(*holding);
         if (zero < 1e300) clock.zeroNs = zero;
         return clock;
     }

@@ -239,7 +239,7 @@ listen_once() {
     shot "$work/stopped.png"
 
     # The program ends on SIGTERM, as at a desktop's logout, with status 0.
-    kill -TERM "$app"
+    kill -TERM "$app" 2>/dev/null || true  # one that ended by itself is told below
     local status=0
     for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
     if kill -0 "$app" 2>/dev/null; then
@@ -287,9 +287,11 @@ not_judged=75
 
 # Of the listener's report FILE: how many clips have faults, and how many faults are of other kinds
 # than cycles the server played without the program's sound make: a gap in a clip (where it
-# measures the gap or the shift after it, 25 ms at most), a clip cut at its start or cut short by
-# at most 25 ms, or another sound on a clip's place where the stream caught up. A clip not heard
-# at all, heard elsewhere, at another pitch or out of order is never a lost cycle's.
+# measures the gap or the shift after it, 25 ms at most; a clip that falls silent for good may be
+# one the player silenced because its thread stood still for a quarter of a second, as it does
+# rather than sound late), a clip cut at its start or cut short by at most 25 ms, or another sound
+# on a clip's place where the stream caught up. A clip not heard at all, heard elsewhere, at
+# another pitch or out of order is never a lost cycle's.
 faults_of() {
     awk -F '  FAULT: ' '
         # The first "N ms" of a fault text: the length the listener measured.

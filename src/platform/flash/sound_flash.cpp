@@ -88,7 +88,8 @@ struct SoundFlash::Impl final : sound::OutputSource {
         });
     }
 
-    // Hands a command to the output's thread, and wakes the output if it needs a stream for it.
+    // Hands a command to the output's thread, and wakes the output: to open a stream for it, or
+    // to take it in at once.
     // A layer's new load makes whatever else of that layer still waits pointless (the mixer
     // would drop it), so that goes.
     void Push(const Command& command)

@@ -20,22 +20,23 @@
 //   damages it (the sink's monitor lost 256 frames of it when the quantum went from 512 to 256,
 //   and had 512 frames of silence when it went back), and PipeWire 0.3.65 takes up a stream's new
 //   wish not at once but at the graph's next change, when any other stream comes or goes.
-// - PulseAudio's client library, written from its real-time loop whenever the server asks. A
-//   pull with a queue short enough for a click 8.5 ms ahead (256-640 frames) ran dry 5-40 times
-//   a run beside other load; every underrun makes the server rewind the sink. So the stream keeps
-//   two requests queued beyond what the sink takes, and whatever must start within the queue (a
-//   click always, a playback step in the steady pace) is written over the queued frames from its
-//   start on (a relative seek back), as soon as it is loaded: at the server's next request
-//   instead, up to a request later, it reached a busy server too late now and then and lost its
-//   first milliseconds. The stream asks for neither early requests nor an adjusted latency, so
+// - PulseAudio's client library, written from its real-time loop whenever the server asks. A pull
+//   with a queue short enough for a click 8.5 ms ahead (256-640 frames) ran dry 5-40 times a run
+//   beside other load; every underrun makes the server rewind the sink. So the stream keeps two
+//   requests queued beyond what the sink takes, and whatever must start within the queue (a click
+//   always, a playback step in the steady pace, a rest that ends them) is written over the queued
+//   frames from its start on (a relative seek back), as soon as it is loaded: at the server's next
+//   request instead, up to a request later, it reached a busy server too late now and then and lost
+//   its first milliseconds. The stream asks for neither early requests nor an adjusted latency, so
 //   that the sink's latency (how near a rewrite may come to what is heard) and the request (how
-//   often the program and the server wake) are set apart: with early requests the sink's latency
-//   is one request, and 4 ms requests (each also answered by a message when the server lets the
-//   data go) cost the program 1.0-1.4 % of a core while a song played at its slowest; 16 ms
-//   requests with the sink at 4 ms cost 0.6-1.0 %, and a click made while a song plays still
-//   sounds 8.5 ms after its call (24 ms requests cost 0.5 %, but steps then sounded up to 40 ms
-//   late now and then). What the sink takes is a whole number of microseconds (96 and 192 frames), since a
-//   null sink counts its time by the microsecond per piece it renders and gains samples otherwise.
+//   often the program and the server wake) are set apart: with early requests the sink's latency is
+//   one request, and 4 ms requests (each also answered by a message when the server lets the data
+//   go) cost the program 1.0-1.4 % of a core while a song played at its slowest; 16 ms requests
+//   with the sink at 4 ms cost 0.6-1.0 % (0.8-1.2 % since a rest is written over the queue at once
+//   as well), and a click made while a song plays still sounds 8.5 ms after its call (24 ms
+//   requests cost 0.5 %, but steps then sounded up to 40 ms late now and then). What the sink takes
+//   is a whole number of microseconds (96 and 192 frames), since a null sink counts its time by the
+//   microsecond per piece it renders and gains samples otherwise.
 // A PulseAudio sink that no client held short renders far ahead (a null sink up to 2 s), and a
 // new stream would wait that out: where such a sink (one whose latency follows its clients) plays
 // no other stream and has read nothing of ours, the output suspends and resumes it, so that it
@@ -125,7 +126,8 @@ public:
     SoundOutput(const SoundOutput&) = delete;
     SoundOutput& operator=(const SoundOutput&) = delete;
 
-    // Something waits to be played: opens a stream if there is none (never blocks).
+    // Something waits to be played: opens a stream if there is none and something waiting
+    // sounds, or has the open one take it in at once (never blocks).
     void Wake();
     // Blocks until the first attempt to connect has ended, either way, or `timeout` passes.
     bool WaitUntilTried(std::chrono::milliseconds timeout) const;
