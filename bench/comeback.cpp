@@ -347,6 +347,7 @@ int main(int argc, char** argv)
                         " the comeback; the recording lost %zu samples); player while gone %.2f %% of a core   %s\n",
                         what, o.backMs, o.firstMs, o.nextMs, o.lastMs, o.strayMs, o.lost, o.strays, o.leftover,
                         o.holes, o.gonePercent, ok ? "met" : "MISSED");
+        std::fflush(stdout);  // each case as it ends, also into a file, where a later one may not end
     };
     for (const Scenario& scenario : scenarios) {
         const sound_test::ServerComesBack mended(server);
