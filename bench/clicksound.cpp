@@ -27,7 +27,6 @@
 // late (on a sink that runs a long quantum); the watch ends where the rest is due.
 
 #include "platform/clock/due_time.h"
-#include "platform/drive/drive_mapping.h"
 #include "platform/flash/sound_flash.h"
 
 #include "installed_clips.h"
@@ -41,7 +40,6 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,20 +60,8 @@ constexpr auto kStepEvery = 100ms;
 using bench::MonitorRecorder;
 using bench::NowNs;
 
-// The clip's samples (mono 16-bit WAV at the sink's rate).
-const std::vector<float>& ClipSamples()
-{
-    static const std::vector<float> samples = [] {
-        std::ifstream in(platform::ResolveWindowsPath(kFolder + kClip), std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::vector<float> out;
-        for (std::size_t i = 44; i + 1 < bytes.size(); i += 2)
-            out.push_back(static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
-                                                    (static_cast<unsigned char>(bytes[i + 1]) << 8)) / 32768.0f);
-        return out;
-    }();
-    return samples;
-}
+// The clip's samples (mono at the sink's rate).
+const std::vector<float>& ClipSamples() { return bench::ClipSamples(kFolder + kClip); }
 
 // The sample at which the clip itself first passes the threshold, so its fade-in does not count
 // as delay.

@@ -15,9 +15,8 @@
 //   eval "$(tools/pipewire-null-sink.sh)" && build/bench/comeback
 
 #include "listening.h"
-#include "platform/drive/drive_mapping.h"
 #include "platform/files/read_file.h"
-#include "platform/flash/clip_cache.h"
+#include "installed_clips.h"
 #include "monitor_recorder.h"
 #include "player_options.h"
 
@@ -118,9 +117,7 @@ const std::vector<Note>& Notes()
         names.push_back(kBefore);
         names.push_back(kWhileGone);
         for (const std::string& name : names) {
-            const auto clip = platform::sound::DecodeClip(platform::ResolveWindowsPath(sound_test::kFolder + name));
-            std::vector<float> samples;
-            for (const std::int16_t v : clip->samples) samples.push_back(v / 32768.0f);
+            const std::vector<float>& samples = bench::ClipSamples(sound_test::kFolder + name);
             Note note;
             note.head = sound_test::Slice(samples, 0, kHead);
             note.lead = sound_test::FirstAudible(note.head);
@@ -204,8 +201,9 @@ Outcome ListenForTheFirstClick(platform::SoundFlash& flash, std::int64_t answere
     // the note that sounded when the server went, is from before the comeback (a null sink that
     // was stalled renders the time it stood still at once when it goes on). Anything else is a
     // stray: a click cut or split, the click made while the server was gone (wherever it sounds),
-    // or a click never made; with no click heard, every onset is. The monitor's rate is taken as it should be: a stalled sink's catching up
-    // delivers seconds of samples at once, which would tilt a rate fitted to the deliveries.
+    // or a click never made; with no click heard, every onset is. The monitor's rate is taken as it
+    // should be: a stalled sink's catching up delivers seconds of samples at once, which would tilt
+    // a rate fitted to the deliveries.
     const bench::MonitorRecorder::SampleClock nominal;
     struct Heard {
         std::size_t onset;

@@ -5,8 +5,8 @@
 // its error against the ideal grid of the run is printed (median, p99, max), counted in the sink's
 // own samples (a step is interval x 48 samples), with the drift at the end of every page,
 // whether any step was missed or doubled, and whether each step's clip is heard whole, sample by
-// sample, until the next step's starts (no gap, no lost or repeated stretch). How long after its grid point a step is delivered at
-// the monitor is printed too (MonitorRecorder::DeliveredNs; the recorder and what its times mean
+// sample, until the next step's starts (no gap, no lost or repeated stretch). How long after its
+// grid point a step is delivered at the monitor is printed too (MonitorRecorder::DeliveredNs; the recorder and what its times mean
 // are printed first, STRUMWELL_BENCH_RECORDER=pulse|pipewire picks it). Every tempo is played twice
 // in the same run: on the machine as it is, then beside `stress-ng --cpu N` (N: the cores).
 // Targets: p99 <= 1 ms and drift <= 1 ms after the last cycle, every step heard whole, in both.
@@ -25,8 +25,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -34,8 +32,6 @@
 #include <vector>
 
 #include "platform/clock/due_time.h"
-#include "platform/drive/drive_mapping.h"
-#include "platform/flash/clip_cache.h"
 #include "platform/flash/sound_flash.h"
 #include "platform/services.h"
 #include "playback/clip_table.h"
@@ -82,28 +78,15 @@ private:
     platform::FlashControl& player_;
 };
 
-// The first 20 ms of a clip's samples (mono 16-bit at the sink's rate), read once.
+// The first 20 ms of a clip's samples, read once.
 const std::vector<float>& ClipHead(const std::string& path)
 {
     static std::map<std::string, std::vector<float>> heads;
-    auto& head = heads[path];
-    if (!head.empty()) return head;
-    std::ifstream in(platform::ResolveWindowsPath(path), std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (std::size_t i = 44; i + 1 < bytes.size() && head.size() < bench::kMonitorRate / 50; i += 2)
-        head.push_back(static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
-                                                 (static_cast<unsigned char>(bytes[i + 1]) << 8)) / 32768.0f);
-    return head;
-}
-
-// A clip's samples (mono at the sink's rate), decoded once as the player decodes them.
-const std::vector<float>& ClipSamples(const std::string& path)
-{
-    static std::map<std::string, std::vector<float>> clips;
-    auto [at, added] = clips.try_emplace(path);
+    auto [at, added] = heads.try_emplace(path);
     if (added) {
-        const auto clip = platform::sound::DecodeClip(platform::ResolveWindowsPath(path));
-        for (const std::int16_t v : clip->samples) at->second.push_back(v / 32768.0f);
+        const std::vector<float>& clip = bench::ClipSamples(path);
+        at->second.assign(clip.begin(), clip.begin() + static_cast<std::ptrdiff_t>(
+                                                          std::min<std::size_t>(clip.size(), bench::kMonitorRate / 50)));
     }
     return at->second;
 }
@@ -294,7 +277,7 @@ bool Run(int noteLength, int cycles, platform::SoundFlash& player, bench::Monito
             frames = next > onset ? next - onset : 0;
         }
         std::optional<std::size_t> at = frames < sample(interval) / 2 ? std::optional<std::size_t>(0) : std::nullopt;
-        if (!at) at = WhereItBreaks(heard, onset, ClipSamples(stamps.clips[i]), frames);
+        if (!at) at = WhereItBreaks(heard, onset, bench::ClipSamples(stamps.clips[i]), frames);
         if (at) {
             if (++broken <= 4)
                 brokenSteps += " " + std::to_string(i) + " at +" +
