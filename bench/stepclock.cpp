@@ -1,14 +1,15 @@
 // Step timing at the sink: plays a three-page song for whole cycles through the real event loop
-// (Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise) and the real clip player, at
-// the fastest tempo and at the start tempo, while the default sink's monitor is recorded. Each
-// step's onset is found in the recording (where the step's clip starts, sample by sample), and
-// its error against the ideal grid of the run is printed (median, p99, max), counted in the sink's
-// own samples (a step is interval x 48 samples), with the drift at the end of every page,
-// whether any step was missed or doubled, and whether each step's clip is heard whole, sample by
-// sample, until the next step's starts (no gap, no lost or repeated stretch). How long after its
-// grid point a step is delivered at the monitor is printed too (MonitorRecorder::DeliveredNs; the recorder and what its times mean
-// are printed first, STRUMWELL_BENCH_RECORDER=pulse|pipewire picks it). Every tempo is played twice
-// in the same run: on the machine as it is, then beside `stress-ng --cpu N` (N: the cores).
+// (Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise) and the real clip player, at the
+// fastest tempo and at the start tempo, while the default sink's monitor is recorded. Each step's
+// onset is found in the recording (where the step's clip starts, sample by sample), and its error
+// against the ideal grid of the run is printed (median, p99, max), counted in the sink's own
+// samples (a step is interval x 48 samples), with the drift at the end of every page, whether any
+// step was missed or doubled, and whether each step's clip is heard whole, sample by sample, until
+// the next step's starts (no gap, no lost or repeated stretch). How long after its grid point a
+// step is delivered at the monitor is printed too (MonitorRecorder::DeliveredNs; the recorder and
+// what its times mean are printed first, STRUMWELL_BENCH_RECORDER=pulse|pipewire picks it). Every
+// tempo is played twice in the same run: on the machine as it is, then beside `stress-ng --cpu N`
+// (N: the cores).
 // Targets: p99 <= 1 ms and drift <= 1 ms after the last cycle, every step heard whole, in both.
 //
 //   eval "$(tools/pulse-null-sink.sh)" && build/bench/stepclock [cycles] [tempo...]
