@@ -1,6 +1,7 @@
 #pragma once
-// Small measuring tools for the sound tests: a WAV writer and reader, a pitch detector (YIN's cumulative mean
-// normalised difference) and the level of one frequency (a Hann-windowed single-bin DFT).
+// Small measuring tools for the sound tests: a WAV writer and reader, a pitch detector (YIN's
+// cumulative mean normalised difference) and the level of one frequency (a Hann-windowed
+// single-bin DFT).
 
 #include <algorithm>
 #include <cmath>

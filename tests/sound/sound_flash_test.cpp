@@ -307,9 +307,8 @@ std::vector<Stretch> StretchesOf(const std::vector<float>& heard, std::size_t fr
             std::size_t found = 0;
             while (found < clip.size() && !runs(at, found)) ++found;
             if (found == clip.size()) return stretches;  // another sound: where this record ends
-            // The stretch before may have taken a frame or two of this one that matched its own
-            // next frames by chance.
-            // (The last stretch ends at `at`.)
+            // The stretch before (it ends at `at`) may have taken a frame or two of this one that
+            // matched its own next frames by chance.
             while (found > 0 && !stretches.empty() && stretches.back().clipFrom != Stretch::kSilence &&
                    same(at - 1, found - 1)) {
                 --at, --found;
