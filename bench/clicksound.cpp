@@ -33,6 +33,7 @@
 #include "machine_load.h"
 #include "monitor_recorder.h"
 #include "player_options.h"
+#include "wake_probe.h"
 
 #include <algorithm>
 #include <chrono>
@@ -224,6 +225,7 @@ bool MeasureClicks(platform::SoundFlash& flash, const platform::SoundFlash::Opti
     }
     std::this_thread::sleep_for(3000ms);
     const std::string loadBefore = bench::LoadAverage();
+    bench::WakeProbe wakes;
 
     const std::uint64_t underflowsBefore = flash.Underflows();
     std::vector<std::int64_t> callNs, restNs;
@@ -341,6 +343,7 @@ bool MeasureClicks(platform::SoundFlash& flash, const platform::SoundFlash::Opti
     std::printf("dropouts: %d gaps inside sounding clips at the sink, %d clips whose start was cut, %llu server"
                 " underflows   target: none (recording lost %zu samples)\n", dropouts, cutStarts,
                 static_cast<unsigned long long>(underflows), recorder.Holes());
+    std::printf("%s\n", wakes.Report().c_str());
     bench::PrintPlayerOptions(options, flash, true);
     const double callCostMax = std::max(Max(playingCostUs), Max(openingCostUs));
     std::printf("  LoadMovie call  into a playing stream: median %.1f us  p99 %.1f us  max %.1f us (%zu calls)\n",

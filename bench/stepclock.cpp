@@ -44,6 +44,7 @@
 #include "monitor_recorder.h"
 #include "player_options.h"
 #include "sounding_song.h"
+#include "wake_probe.h"
 
 namespace {
 
@@ -221,6 +222,7 @@ bool Run(int noteLength, int cycles, platform::SoundFlash& player, bench::Monito
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     const std::string loadBefore = bench::LoadAverage();
+    bench::WakeProbe wakes;
     const int steps = kPages * kCells * cycles;
     const std::int64_t runStartNs = bench::NowNs();
     QEventLoop loop;
@@ -306,9 +308,8 @@ bool Run(int noteLength, int cycles, platform::SoundFlash& player, bench::Monito
         std::printf("  no step was heard\n");
         return false;
     }
-    // A sink that skipped cycles (PipeWire's graph, when a client woke too late for one) delivered
-    // fewer samples than the time that passed: counted in its samples, the steps after a skip seem
-    // early by it, while the monitor's clock still puts them where they were heard.
+    // Cycles the recorder's thread woke too late for are holes as long as the graph's clock says
+    // (PipeWireMonitor), so counted in the sink's samples the steps after them keep their places.
     bySamples.Print("counted in the sink's samples");
     byClock.Print("on the monitor's clock (when each was delivered)");
     std::printf("  the monitor delivered %+.0f ppm more samples than the monotonic clock counts at 48 kHz\n",
@@ -325,6 +326,7 @@ bool Run(int noteLength, int cycles, platform::SoundFlash& player, bench::Monito
                 static_cast<unsigned long long>(player.Underflows() - underflowsBefore));
     std::printf("  steps whose clip the recording does not follow whole until the next step: %d%s%s%s\n", broken,
                 broken ? " (step" : "", brokenSteps.c_str(), broken > 4 ? " ...)" : broken ? ")" : "");
+    std::printf("%s\n", wakes.Report().c_str());
     const bool met = complete && unheard == 0 && skipped == 0 && broken == 0 && bySamples.Met() && byClock.Met();
     std::printf("  targets (p99 <= 1 ms and final drift <= 1 ms, counted both ways; every step once on its grid point,"
                 " heard whole): %s\n",

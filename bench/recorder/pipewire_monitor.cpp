@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -45,7 +46,10 @@ struct PipeWireMonitor::Impl {
     std::vector<Slot> ring = std::vector<Slot>(kSlots);
     std::atomic<std::size_t> written{0};
     std::atomic<std::size_t> read{0};
-    std::size_t lost = 0;  // real-time thread only
+    // Real-time thread only.
+    std::size_t lost = 0;
+    std::int64_t lastTicks = -1;  // the graph's clock at the last cycle taken, in 48 kHz frames
+    std::size_t lastCount = 0;
 
     ~Impl()
     {
@@ -63,12 +67,25 @@ struct PipeWireMonitor::Impl {
     void Process()
     {
         pw_buffer* buffer = pw_stream_dequeue_buffer(stream);
-        if (!buffer) return;
+        if (!buffer) return;  // the cycle is lost: the next one's clock tells how much
         pw_time time{};
-        const bool timed = pw_stream_get_time_n(stream, &time, sizeof time) == 0 && time.now > 0;
+        const bool timed = pw_stream_get_time_n(stream, &time, sizeof time) == 0 && time.now > 0 &&
+                           time.rate.num > 0 && time.rate.denom > 0;
         const spa_data& data = buffer->buffer->datas[0];
         const std::uint32_t offset = std::min(data.chunk->offset, data.maxsize);
         const std::size_t count = std::min(data.chunk->size, data.maxsize - offset) / sizeof(std::int16_t);
+        if (timed) {
+            // A cycle this thread missed (it ran too late for it) moves the graph's clock on all
+            // the same: its samples are lost, and counted so that what follows keeps its place.
+            // A jump of more than a second is a clock that began anew, not a loss.
+            const auto ticks = static_cast<std::int64_t>(std::llround(static_cast<double>(time.ticks) * time.rate.num *
+                                                                      kRate / time.rate.denom));
+            const auto expected = static_cast<std::int64_t>(lastCount);
+            if (lastTicks >= 0 && ticks - lastTicks > expected + expected / 2 && ticks - lastTicks <= kRate)
+                lost += static_cast<std::size_t>(ticks - lastTicks - expected);
+            lastTicks = ticks;
+            lastCount = count;
+        }
         const std::size_t at = written.load(std::memory_order_relaxed);
         if (!data.data || count > kSlotFrames || at - read.load(std::memory_order_acquire) >= kSlots) {
             lost += count;

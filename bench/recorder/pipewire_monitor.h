@@ -14,7 +14,8 @@ namespace bench {
 class PipeWireMonitor {
 public:
     // One graph cycle's buffer: its mono 16-bit samples at 48 kHz, the samples lost just before it
-    // (this recorder fell behind; 0 as a rule) and the monotonic time its cycle began, in ns.
+    // (cycles this recorder's thread missed, or its reader fell behind; 0 as a rule) and the
+    // monotonic time its cycle began, in ns.
     // Called on a thread of the recorder's own, never in the real-time thread.
     using Deliver = std::function<void(const std::int16_t* samples, std::size_t count, std::size_t lostBefore,
                                        std::int64_t cycleNs)>;
