@@ -26,12 +26,10 @@ trap strumwell_test_stop EXIT
 in_test_home() {
   HOME="$test_home" env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_STATE_HOME "$@"
 }
-if [ -x tools/pulse-null-sink.sh ]; then
-  # shellcheck disable=SC1091
-  source tools/pulse-null-sink.sh
-  # The server is up: the sound tests must fail, not skip, if they cannot reach it.
-  export STRUMWELL_SOUND_SERVER=required
-fi
+# shellcheck disable=SC1091
+source tools/pulse-null-sink.sh
+# The server is up: the sound tests must fail, not skip, if they cannot reach it.
+export STRUMWELL_SOUND_SERVER=required
 # A print scheduler of the run's own, whose queues write PDF files, for the printing tests. When
 # the script ends, after a failure or a signal too, the scheduler stops and the machine's own
 # printing is checked (default printer, queues, ~/PDF): a change fails the run.
@@ -42,13 +40,11 @@ in_test_home tools/fuzz-songfile.sh "${STRUMWELL_FUZZ_SECONDS:-60}" 2>&1 | tail 
 in_test_home ctest --test-dir build --output-on-failure
 # The sound tests once more, against a PipeWire stack of their own (pipewire, wireplumber and its
 # pulse interface, with a null sink), stopped when they end.
-if [ -x tools/pipewire-null-sink.sh ]; then
-  (
-    unset PULSE_SERVER
-    trap 'if declare -F strumwell_pipewire_stop >/dev/null; then strumwell_pipewire_stop; fi' EXIT
-    # shellcheck disable=SC1091
-    source tools/pipewire-null-sink.sh
-    export STRUMWELL_SOUND_SERVER=required
-    in_test_home ctest --test-dir build --output-on-failure -R '^sound$'
-  )
-fi
+(
+  unset PULSE_SERVER
+  trap 'if declare -F strumwell_pipewire_stop >/dev/null; then strumwell_pipewire_stop; fi' EXIT
+  # shellcheck disable=SC1091
+  source tools/pipewire-null-sink.sh
+  export STRUMWELL_SOUND_SERVER=required
+  in_test_home ctest --test-dir build --output-on-failure -R '^sound$'
+)

@@ -13,6 +13,8 @@ strumwell_pulse_start() {
     local dir="${STRUMWELL_PULSE_DIR:-/tmp/strumwell-pulse}"
     mkdir -p "$dir" && chmod 700 "$dir" || return 1
     export XDG_RUNTIME_DIR="$dir"
+    # No PipeWire named elsewhere either: the program would take it before this server.
+    unset PIPEWIRE_RUNTIME_DIR PIPEWIRE_REMOTE
     export PULSE_SERVER="unix:$dir/native"
     export PULSE_COOKIE="$dir/cookie"
     if ! pactl info >/dev/null 2>&1; then
@@ -60,6 +62,7 @@ elif [ "${1:-}" = stop ]; then
 else
     strumwell_pulse_start || exit 1
     echo "export XDG_RUNTIME_DIR='$XDG_RUNTIME_DIR'"
+    echo "unset PIPEWIRE_RUNTIME_DIR PIPEWIRE_REMOTE"
     echo "export PULSE_SERVER='$PULSE_SERVER'"
     echo "export PULSE_COOKIE='$PULSE_COOKIE'"
 fi

@@ -321,7 +321,7 @@ private:
     }
 
     BackendHost host_;
-    pw_thread_loop* loop_ = nullptr;
+    pw_thread_loop* loop_ = nullptr;  // its lock before SoundOutput's and the player's (sound_output.h)
     pw_context* context_ = nullptr;
     pw_core* core_ = nullptr;
     pw_registry* registry_ = nullptr;

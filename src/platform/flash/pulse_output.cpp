@@ -113,7 +113,9 @@ public:
         bool ready = WaitForContext(deadline);
         if (ready) {
             pipewire_ = OnPipeWire(deadline);
-            ready = !(notPipeWire && pipewire_);
+            // A server that went away while it was asked is lost before anyone hears of it: a
+            // connection kept now would wait for a loss that was told to no one.
+            ready = !(notPipeWire && pipewire_) && pa_context_get_state(context_) == PA_CONTEXT_READY;
         }
         if (ready) {
             answered_ = true;
@@ -496,7 +498,7 @@ private:
     }
 
     BackendHost host_;
-    pa_threaded_mainloop* loop_ = nullptr;
+    pa_threaded_mainloop* loop_ = nullptr;  // its lock before SoundOutput's and the player's (sound_output.h)
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
     pa_io_event* wakeEvent_ = nullptr;

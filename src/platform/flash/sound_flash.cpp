@@ -184,8 +184,8 @@ struct SoundFlash::Impl final : sound::OutputSource {
     std::atomic<std::uint64_t> lastId{0};
     std::atomic<std::int64_t> lastClickNs{std::numeric_limits<std::int64_t>::min() / 2};
 
-    mutable std::mutex commandMutex;
-    std::vector<Command> waiting;  // guarded by commandMutex
+    mutable std::mutex commandMutex;  // the last lock taken: see above Impl
+    std::vector<Command> waiting;     // guarded by commandMutex
 
     // The output's audio thread's alone.
     sound::ClipMixer mixer;

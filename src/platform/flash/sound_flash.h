@@ -1,7 +1,9 @@
 #pragma once
 // The real clip player, in three parts: the decoder and cache (clip_cache.h), the timeline and
 // mixer (clip_mixer.h), and the output to the desktop's sound server (sound_output.h), which
-// renders each buffer the server asks for and comes back by itself when the server does. Every
+// renders each buffer the server asks for and comes back by itself when the server does. It
+// speaks PipeWire's own stream interface where a PipeWire with an audio sink answers, otherwise
+// PulseAudio's client library; sound_output.h says why, with the figures. Every
 // clip of the preload folder is decoded in the background at construction, so LoadMovie never
 // touches the disk for them.
 //
