@@ -1,12 +1,13 @@
 #pragma once
 // How late the machine wakes a real-time thread while a bench measures: the floor under every
-// sound figure. A SCHED_FIFO thread at the priority the sound servers give their audio threads
-// sleeps to absolute due times one PipeWire quantum (256 frames at 48 kHz) apart, as a graph cycle
-// does, and notes how late it woke. On a machine whose scheduler keeps its promise to a real-time
-// thread it wakes within a fraction of a millisecond whatever else runs; a wake later than a
-// quantum is a cycle no sound server could have kept there, whatever its clients do. (A virtual
-// machine's host may stop the virtual core the thread runs on: the steal time shows how much of
-// the machine it took.)
+// sound figure. A SCHED_FIFO thread sleeps to absolute due times one PipeWire quantum (256 frames
+// at 48 kHz) apart, as a graph cycle does, and notes how late it woke. It runs at the lowest
+// real-time priority: above all ordinary work (stress-ng), below every audio thread, which it must
+// not hold up while they are measured. On a machine whose scheduler keeps its promise to a
+// real-time thread it wakes within a fraction of a millisecond whatever else runs; a wake later
+// than a quantum is a cycle no sound server could have kept there, whatever its clients do. (A
+// virtual machine's host may stop the virtual core the thread runs on: the steal time shows how
+// much of the machine it took.)
 
 #include <sched.h>
 #include <time.h>
@@ -25,7 +26,7 @@ namespace bench {
 class WakeProbe {
 public:
     static constexpr long kPeriodNs = 256L * 1'000'000'000 / 48'000;  // one quantum
-    static constexpr int kPriority = 88;                              // as the servers' audio threads
+    static constexpr int kPriority = 1;
 
     WakeProbe() : before_(StealNow()), thread_([this] { Run(); }) {}
     ~WakeProbe() { Stop(); }
@@ -52,13 +53,6 @@ public:
                       indent, late[late.size() / 2], p99, late.back(), over(2.0), kPeriodNs / 1e6, over(kPeriodNs / 1e6),
                       late.size(), stealPercent_);
         return line;
-    }
-
-    // Whether any wake came later than a quantum.
-    bool Failed()
-    {
-        Stop();
-        return std::any_of(lateMs_.begin(), lateMs_.end(), [](double ms) { return ms > kPeriodNs / 1e6; });
     }
 
 private:
