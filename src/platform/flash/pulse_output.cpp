@@ -434,8 +434,25 @@ private:
                 return;
             }
             if (me->aheadOthers_ > 0) return;
-            for (const int suspend : {1, 0})
-                Ask(pa_context_suspend_sink_by_index(me->context_, me->aheadSink_, suspend, nullptr, nullptr));
+            Ask(pa_context_suspend_sink_by_index(me->context_, me->aheadSink_, 1, nullptr, nullptr));
+            Ask(pa_context_suspend_sink_by_index(me->context_, me->aheadSink_, 0, [](pa_context*, int, void* backend) {
+                static_cast<PulseBackend*>(backend)->ResumedAfresh();
+            }, me));
+        }, this));
+    }
+
+    // The sink starts afresh from now, and the stream's clock with it, from the server's first
+    // timing since: followed as a new stream's (otherwise the clock would take the sink's restart
+    // for a jump and not be trusted to write over the queue for a few readings, and what waits
+    // would go at the end of the queue meanwhile).
+    void ResumedAfresh()
+    {
+        if (!stream_ || pa_stream_get_state(stream_) != PA_STREAM_READY) return;
+        Ask(pa_stream_update_timing_info(stream_, [](pa_stream* s, int ok, void* self) {
+            auto* me = static_cast<PulseBackend*>(self);
+            if (!ok || s != me->stream_ || !me->started_) return;
+            me->clock_.Reset();
+            me->Follow(SteadyNowNs());
         }, this));
     }
 

@@ -40,8 +40,10 @@
 // A PulseAudio sink that no client held short renders far ahead (a null sink up to 2 s), and a
 // new stream would wait that out: where such a sink (one whose latency follows its clients) plays
 // no other stream and has read nothing of ours, the output suspends and resumes it, so that it
-// starts afresh from now. After the server stalled, the stream's clock follows the server's own
-// timing rather than the library's interpolation, which stays late for the rest of the stream.
+// starts afresh from now, and the stream's clock with it (a first click then sounds 7-9 ms after
+// its call as a rule, where it took 20-48 ms while the clock waited to be trusted again after the
+// sink's jump). After the server stalled, the stream's clock follows the server's own timing
+// rather than the library's interpolation, which stays late for the rest of the stream.
 // PipeWire is taken when a PipeWire server answers in the runtime folder and has an audio sink
 // (on a desktop whose sound is PulseAudio's, a PipeWire that only serves video has none);
 // otherwise the pulse server (PULSE_SERVER, or the runtime folder's).
