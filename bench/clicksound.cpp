@@ -32,6 +32,7 @@
 #include "installed_clips.h"
 #include "machine_load.h"
 #include "monitor_recorder.h"
+#include "percentile.h"
 #include "player_options.h"
 #include "wake_probe.h"
 
@@ -46,6 +47,8 @@
 #include <vector>
 
 namespace {
+
+using bench::Percentile;
 
 using namespace std::chrono_literals;
 constexpr int kRate = 48000;
@@ -136,14 +139,6 @@ Heard Listen(MonitorRecorder& recorder, const std::vector<std::int64_t>& callNs,
         }
     }
     return heard;
-}
-
-double Percentile(std::vector<double> values, double p)
-{
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(std::ceil(p * static_cast<double>(values.size()))) - 1;
-    return values[std::min(index, values.size() - 1)];
 }
 
 double Max(const std::vector<double>& values)

@@ -42,11 +42,14 @@
 #include "installed_clips.h"
 #include "machine_load.h"
 #include "monitor_recorder.h"
+#include "percentile.h"
 #include "player_options.h"
 #include "sounding_song.h"
 #include "wake_probe.h"
 
 namespace {
+
+using bench::Percentile;
 
 using Clock = std::chrono::steady_clock;
 
@@ -151,13 +154,6 @@ std::optional<std::size_t> FindOnset(const std::vector<float>& heard, const std:
         }
     }
     return at;
-}
-
-double Percentile(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    const auto i = static_cast<std::size_t>(std::ceil(p * static_cast<double>(v.size()))) - 1;
-    return v[std::min(i, v.size() - 1)];
 }
 
 // The onsets against the ideal grid (one step every interval, placed where the onsets sit best:

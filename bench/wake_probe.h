@@ -14,12 +14,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "percentile.h"
 
 namespace bench {
 
@@ -42,16 +43,16 @@ public:
             std::snprintf(line, sizeof line, "%sthe machine's real-time wakes: not measured (no real-time scheduling here)", indent);
             return line;
         }
-        std::vector<double> late = lateMs_;
-        if (late.empty()) return std::string(indent) + "the machine's real-time wakes: none measured";
-        std::sort(late.begin(), late.end());
-        const auto over = [&](double ms) { return late.end() - std::upper_bound(late.begin(), late.end(), ms); };
-        const auto p99 = late[std::min(late.size() - 1, static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(late.size()))) - 1)];
+        if (lateMs_.empty()) return std::string(indent) + "the machine's real-time wakes: none measured";
+        const auto over = [&](double ms) {
+            return std::count_if(lateMs_.begin(), lateMs_.end(), [ms](double late) { return late > ms; });
+        };
         std::snprintf(line, sizeof line,
                       "%sthe machine woke a real-time thread late by median %.3f ms, p99 %.3f ms, max %.3f ms; later than"
                       " 2 ms %td times, than a quantum (%.2f ms) %td times, in %zu wakes; steal time %.1f %%",
-                      indent, late[late.size() / 2], p99, late.back(), over(2.0), kPeriodNs / 1e6, over(kPeriodNs / 1e6),
-                      late.size(), stealPercent_);
+                      indent, Percentile(lateMs_, 0.5), Percentile(lateMs_, 0.99),
+                      *std::max_element(lateMs_.begin(), lateMs_.end()), over(2.0), kPeriodNs / 1e6, over(kPeriodNs / 1e6),
+                      lateMs_.size(), stealPercent_);
         return line;
     }
 
