@@ -84,24 +84,21 @@ private:
 // its streams ask for, so a long one leaves the quantum to the player.
 class MonitorRecording {
 public:
+    // A PipeWire daemon that stood still for seconds now and then gives a new recorder of its pulse
+    // interface nothing for a while after it runs again; a recorder made anew then records.
     bool Start(int latencyMs = 10)
     {
-        if (!dir_.isValid()) return false;
+        if (!dir_.isValid()) return Failed("no temporary folder");
         file_ = dir_.filePath(QStringLiteral("monitor.raw")).toStdString();
-        parec_.setStandardOutputFile(QString::fromStdString(file_));
-        parec_.start(QStringLiteral("parec"),
-                     {QStringLiteral("--device=@DEFAULT_MONITOR@"), QStringLiteral("--raw"),
-                      QStringLiteral("--format=s16le"), QStringLiteral("--rate=48000"), QStringLiteral("--channels=1"),
-                      QStringLiteral("--latency-msec=%1").arg(latencyMs)});
-        if (!parec_.waitForStarted(3000)) return false;
-        // An idle null sink renders in 2-second blocks: wait for the first data before playing.
-        for (int i = 0; i < 500; ++i) {
-            std::error_code error;
-            if (std::filesystem::file_size(file_, error) > 0 && !error) return true;
-            std::this_thread::sleep_for(10ms);
-        }
+        if (Attempt(latencyMs, 3s)) return true;
+        const std::string first = why_;
+        if (Attempt(latencyMs, 5s)) return true;
+        why_ = first + "; then " + why_;
         return false;
     }
+
+    // Why Start failed, with what parec said.
+    const std::string& Why() const { return why_; }
 
     std::vector<float> Stop()
     {
@@ -124,9 +121,40 @@ public:
     }
 
 private:
+    bool Attempt(int latencyMs, std::chrono::milliseconds wait)
+    {
+        parec_.setStandardOutputFile(QString::fromStdString(file_));
+        parec_.start(QStringLiteral("parec"),
+                     {QStringLiteral("--device=@DEFAULT_MONITOR@"), QStringLiteral("--raw"),
+                      QStringLiteral("--format=s16le"), QStringLiteral("--rate=48000"), QStringLiteral("--channels=1"),
+                      QStringLiteral("--latency-msec=%1").arg(latencyMs)});
+        if (!parec_.waitForStarted(3000)) return Failed("parec did not start");
+        // An idle null sink renders in 2-second blocks: wait for the first data before playing.
+        for (const auto until = std::chrono::steady_clock::now() + wait; std::chrono::steady_clock::now() < until;) {
+            std::error_code error;
+            if (std::filesystem::file_size(file_, error) > 0 && !error) return true;
+            if (parec_.state() == QProcess::NotRunning) return Failed("parec ended");
+            std::this_thread::sleep_for(10ms);
+        }
+        return Failed(("parec recorded nothing in " + std::to_string(wait.count() / 1000) + " s").c_str());
+    }
+
+    bool Failed(const char* what)
+    {
+        why_ = what;
+        if (parec_.state() != QProcess::NotRunning) {
+            parec_.kill();
+            parec_.waitForFinished(3000);
+        }
+        const QString said = QString::fromLocal8Bit(parec_.readAllStandardError()).trimmed();
+        if (!said.isEmpty()) why_ += ": " + said.toStdString();
+        return false;
+    }
+
     QTemporaryDir dir_;
     std::string file_;
     QProcess parec_;
+    std::string why_;
 };
 
 inline std::size_t FirstAudible(const std::vector<float>& x, std::size_t from = 0)

@@ -59,25 +59,31 @@ bool StreamRests(const SoundFlash& flash)
     return Within([&] { return !flash.StreamOpen(); });
 }
 
-// How well the clip's first 20 ms match the recording where it starts (1: exactly): a start that
-// the player or the server cut off matches nothing there.
-double StartMatch(const std::vector<float>& heard, const std::string& clip)
+// How much of the clip's start is missing where the recording's click begins, in frames: the clip
+// offset whose next 3 ms match the recording's first 3 ms best, less the clip's own quiet lead-in.
+// The sound reaches the sink's monitor sample for sample, so its own start matches exactly, and
+// every later offset (even a whole period of the tone later) clearly less.
+std::size_t FramesCutFromStart(const std::vector<float>& heard, const std::string& clip)
 {
     const auto wav = ReadWav(platform::ResolveWindowsPath(clip));
-    if (!wav) return 0.0;
-    const std::vector<float> head = Slice(wav->samples, 0, Ms(20));
     const std::size_t onset = FirstAudible(heard);
-    double best = 0.0;
-    for (std::size_t at = onset > Ms(30) ? onset - Ms(30) : 0; at <= onset && at + head.size() <= heard.size(); ++at) {
-        double dot = 0, energy = 0, headEnergy = 0;
-        for (std::size_t j = 0; j < head.size(); ++j) {
-            dot += static_cast<double>(heard[at + j]) * head[j];
-            energy += static_cast<double>(heard[at + j]) * heard[at + j];
-            headEnergy += static_cast<double>(head[j]) * head[j];
+    if (!wav || onset + Ms(3) > heard.size()) return heard.size();
+    const std::vector<float> start = Slice(heard, onset, Ms(3));
+    const std::size_t leadIn = FirstAudible(wav->samples);
+    std::size_t bestOffset = 0;
+    double best = -1.0;
+    for (std::size_t offset = 0; offset <= Ms(40) && offset + Ms(3) <= wav->samples.size(); ++offset) {
+        double dot = 0, energy = 0;
+        for (std::size_t j = 0; j < start.size(); ++j) {
+            dot += static_cast<double>(start[j]) * wav->samples[offset + j];
+            energy += static_cast<double>(wav->samples[offset + j]) * wav->samples[offset + j];
         }
-        if (energy > 0) best = std::max(best, dot / std::sqrt(energy * headEnergy));
+        if (const double match = energy > 0 ? dot / std::sqrt(energy) : 0.0; match > best) {
+            best = match;
+            bestOffset = offset;
+        }
     }
-    return best;
+    return bestOffset > leadIn ? bestOffset - leadIn : 0;
 }
 
 // A click of E4 while the monitor is recorded: heard, from its very start, at its pitch, and
@@ -85,7 +91,7 @@ double StartMatch(const std::vector<float>& heard, const std::string& clip)
 void ExpectClickHeardWhole(SoundFlash& flash)
 {
     MonitorRecording recording;
-    ASSERT_TRUE(recording.Start()) << "parec cannot record the default sink's monitor";
+    ASSERT_TRUE(recording.Start()) << "parec cannot record the default sink's monitor: " << recording.Why();
     std::this_thread::sleep_for(100ms);
     flash.LoadMovie(0, kE4Clip);
     std::this_thread::sleep_for(700ms);
@@ -97,7 +103,8 @@ void ExpectClickHeardWhole(SoundFlash& flash)
     const auto track = PitchTrack(heard, onset + Ms(20), std::min(LastAudible(heard), onset + Ms(620)), 150, 500);
     EXPECT_GT(ShareAt(track, kE4), 0.8);
     EXPECT_EQ(ShareAt(track, kA3), 0.0) << "the click made while the server was gone sounded late";
-    EXPECT_GT(StartMatch(heard, kE4Clip), 0.95) << "the click's start was cut off";
+    const std::size_t cut = FramesCutFromStart(heard, kE4Clip);
+    EXPECT_LT(cut, Ms(1) / 2) << "the click's first " << static_cast<double>(cut) * 1000.0 / kRate << " ms were cut off";
 }
 
 
@@ -182,7 +189,7 @@ TEST_F(ServerComeback, TheNextClickIsHeardWholeOnceTheServerAnswers)
         }
         MonitorRecording meanwhile;
         if (c.recordedMeanwhile) {
-            ASSERT_TRUE(meanwhile.Start()) << "parec cannot record the default sink's monitor";
+            ASSERT_TRUE(meanwhile.Start()) << "parec cannot record the default sink's monitor: " << meanwhile.Why();
         }
         if (c.doing == Doing::kPlaying) {
             flash->LoadMovie(0, kE4Clip);  // a stream is open and playing when the server goes

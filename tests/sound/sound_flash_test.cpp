@@ -73,7 +73,7 @@ std::optional<Heard> HeardWhile(Play play, std::chrono::milliseconds lead = 200m
 {
     MonitorRecording recording;
     if (!recording.Start(recorderLatencyMs)) {
-        ADD_FAILURE() << "parec cannot record the default sink's monitor";
+        ADD_FAILURE() << "parec cannot record the default sink's monitor: " << recording.Why();
         return std::nullopt;
     }
     std::this_thread::sleep_for(lead);
@@ -355,7 +355,7 @@ TEST_F(SoundFlashOnServer, AClipSoundsWholeThroughClicksAndAfterARest)
                 std::this_thread::sleep_for(100ms);
                 {
                     MonitorRecording another;
-                    EXPECT_TRUE(another.Start());
+                    EXPECT_TRUE(another.Start()) << another.Why();
                     std::this_thread::sleep_for(500ms);
                 }
                 for (int i = 0; i < 500 && !rested; ++i) {
