@@ -62,7 +62,8 @@ bool StreamRests(const SoundFlash& flash)
 // How much of the clip's start is missing where the recording's click begins, in frames: the clip
 // offset whose next 3 ms match the recording's first 3 ms best, less the clip's own quiet lead-in.
 // The sound reaches the sink's monitor sample for sample, so its own start matches exactly, and
-// every later offset (even a whole period of the tone later) clearly less.
+// every later offset (even a whole period of the tone later) clearly less. The whole clip is
+// searched: a click placed on frames the sink took long ago may lose more than a queue's length.
 std::size_t FramesCutFromStart(const std::vector<float>& heard, const std::string& clip)
 {
     const auto wav = ReadWav(platform::ResolveWindowsPath(clip));
@@ -72,7 +73,7 @@ std::size_t FramesCutFromStart(const std::vector<float>& heard, const std::strin
     const std::size_t leadIn = FirstAudible(wav->samples);
     std::size_t bestOffset = 0;
     double best = -1.0;
-    for (std::size_t offset = 0; offset <= Ms(40) && offset + Ms(3) <= wav->samples.size(); ++offset) {
+    for (std::size_t offset = 0; offset + Ms(3) <= wav->samples.size(); ++offset) {
         double dot = 0, energy = 0;
         for (std::size_t j = 0; j < start.size(); ++j) {
             dot += static_cast<double>(start[j]) * wav->samples[offset + j];
