@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -84,17 +85,23 @@ private:
 // its streams ask for, so a long one leaves the quantum to the player.
 class MonitorRecording {
 public:
-    // A PipeWire daemon that stood still for seconds now and then gives a new recorder of its pulse
-    // interface nothing for a while after it runs again; a recorder made anew then records.
+    // After a PipeWire daemon has stood still for seconds, a new recorder on its pulse interface now
+    // and then gets nothing for a while; one made anew records. The first wait is an idle null
+    // sink's 2-second block and some room.
     bool Start(int latencyMs = 10)
     {
         if (!dir_.isValid()) return Failed("no temporary folder");
         file_ = dir_.filePath(QStringLiteral("monitor.raw")).toStdString();
-        if (Attempt(latencyMs, 3s)) return true;
+        if (Attempt(latencyMs, 4s)) return true;
+        if (!retryable_) return false;
         const std::string first = why_;
-        if (Attempt(latencyMs, 5s)) return true;
-        why_ = first + "; then " + why_;
-        return false;
+        if (!Attempt(latencyMs, 5s)) {
+            why_ = first + "; then " + why_;
+            return false;
+        }
+        std::fprintf(stderr, "the monitor's recorder was made anew: %s\n", first.c_str());
+        why_.clear();
+        return true;
     }
 
     // Why Start failed, with what parec said.
@@ -128,23 +135,29 @@ private:
                      {QStringLiteral("--device=@DEFAULT_MONITOR@"), QStringLiteral("--raw"),
                       QStringLiteral("--format=s16le"), QStringLiteral("--rate=48000"), QStringLiteral("--channels=1"),
                       QStringLiteral("--latency-msec=%1").arg(latencyMs)});
-        if (!parec_.waitForStarted(3000)) return Failed("parec did not start");
+        if (!parec_.waitForStarted(3000)) {
+            retryable_ = false;
+            return Failed(("parec did not start: " + parec_.errorString().toStdString()).c_str());
+        }
         // An idle null sink renders in 2-second blocks: wait for the first data before playing.
         for (const auto until = std::chrono::steady_clock::now() + wait; std::chrono::steady_clock::now() < until;) {
             std::error_code error;
             if (std::filesystem::file_size(file_, error) > 0 && !error) return true;
-            if (parec_.state() == QProcess::NotRunning) return Failed("parec ended");
-            std::this_thread::sleep_for(10ms);
+            if (parec_.waitForFinished(10)) return Failed("parec ended");
         }
         return Failed(("parec recorded nothing in " + std::to_string(wait.count() / 1000) + " s").c_str());
     }
 
+    // Ends parec and says why, with what parec said; a parec that will not end is not replaced.
     bool Failed(const char* what)
     {
         why_ = what;
         if (parec_.state() != QProcess::NotRunning) {
             parec_.kill();
-            parec_.waitForFinished(3000);
+            if (!parec_.waitForFinished(3000)) {
+                retryable_ = false;
+                why_ += " (and parec would not end)";
+            }
         }
         const QString said = QString::fromLocal8Bit(parec_.readAllStandardError()).trimmed();
         if (!said.isEmpty()) why_ += ": " + said.toStdString();
@@ -155,6 +168,7 @@ private:
     std::string file_;
     QProcess parec_;
     std::string why_;
+    bool retryable_ = true;
 };
 
 inline std::size_t FirstAudible(const std::vector<float>& x, std::size_t from = 0)

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -59,32 +60,42 @@ bool StreamRests(const SoundFlash& flash)
     return Within([&] { return !flash.StreamOpen(); });
 }
 
-// How much of the clip's start is missing where the recording's click begins, in frames: the clip
-// offset whose next 3 ms match the recording's first 3 ms best, less the clip's own quiet lead-in.
-// The sound reaches the sink's monitor sample for sample, so its own start matches exactly, and
-// every later offset (even a whole period of the tone later) clearly less. The whole clip is
-// searched: a click placed on frames the sink took long ago may lose more than a queue's length.
-std::size_t FramesCutFromStart(const std::vector<float>& heard, const std::string& clip)
+// Where the recording's click begins in the clip: the clip offset whose next 3 ms match the
+// recording's first 3 ms best, less the clip's own quiet lead-in (0: from its very start), and how
+// well they match (1: exactly). The clip reaches the sink's monitor exact to the rounding of its
+// samples, so its own start matches to within that, and any other offset less, even a whole
+// period of the tone later; a match well below 1 is not the clip's sound at all. The whole clip
+// is searched: a click placed on frames the sink has already played may lose more than a queue.
+struct StartHeard {
+    std::size_t framesCut = 0;
+    double match = 0.0;
+};
+std::optional<StartHeard> WhereTheClipStarts(const std::vector<float>& heard, const std::string& clip)
 {
     const auto wav = ReadWav(platform::ResolveWindowsPath(clip));
     const std::size_t onset = FirstAudible(heard);
-    if (!wav || onset + Ms(3) > heard.size()) return heard.size();
+    if (!wav || onset + Ms(3) > heard.size()) return std::nullopt;
     const std::vector<float> start = Slice(heard, onset, Ms(3));
-    const std::size_t leadIn = FirstAudible(wav->samples);
+    double startEnergy = 0;
+    for (const float v : start) startEnergy += static_cast<double>(v) * v;
+    StartHeard best;
     std::size_t bestOffset = 0;
-    double best = -1.0;
     for (std::size_t offset = 0; offset + Ms(3) <= wav->samples.size(); ++offset) {
         double dot = 0, energy = 0;
         for (std::size_t j = 0; j < start.size(); ++j) {
             dot += static_cast<double>(start[j]) * wav->samples[offset + j];
             energy += static_cast<double>(wav->samples[offset + j]) * wav->samples[offset + j];
         }
-        if (const double match = energy > 0 ? dot / std::sqrt(energy) : 0.0; match > best) {
-            best = match;
-            bestOffset = offset;
+        if (energy > 0 && startEnergy > 0) {
+            if (const double match = dot / std::sqrt(energy * startEnergy); match > best.match) {
+                best.match = match;
+                bestOffset = offset;
+            }
         }
     }
-    return bestOffset > leadIn ? bestOffset - leadIn : 0;
+    const std::size_t leadIn = FirstAudible(wav->samples);
+    best.framesCut = bestOffset > leadIn ? bestOffset - leadIn : 0;
+    return best;
 }
 
 // A click of E4 while the monitor is recorded: heard, from its very start, at its pitch, and
@@ -104,10 +115,49 @@ void ExpectClickHeardWhole(SoundFlash& flash)
     const auto track = PitchTrack(heard, onset + Ms(20), std::min(LastAudible(heard), onset + Ms(620)), 150, 500);
     EXPECT_GT(ShareAt(track, kE4), 0.8);
     EXPECT_EQ(ShareAt(track, kA3), 0.0) << "the click made while the server was gone sounded late";
-    const std::size_t cut = FramesCutFromStart(heard, kE4Clip);
-    EXPECT_LT(cut, Ms(1) / 2) << "the click's first " << static_cast<double>(cut) * 1000.0 / kRate << " ms were cut off";
+    const auto start = WhereTheClipStarts(heard, kE4Clip);
+    ASSERT_TRUE(start) << "the clip cannot be read, or the click came at the recording's very end";
+    ASSERT_GT(start->match, 0.99) << "the sound heard first is not the click's clip";
+    EXPECT_LT(start->framesCut, Ms(1) / 2)
+        << "the click's first " << static_cast<double>(start->framesCut) * 1000.0 / kRate << " ms were cut off";
 }
 
+
+// The check above on recordings made of the clips themselves, without a server: a click heard from
+// its start, one that lost its first frames, milliseconds or half a second, and another clip.
+TEST(ClickStart, IsToldWholeCutOrNotTheClip)
+{
+    const auto e4 = ReadWav(platform::ResolveWindowsPath(kE4Clip));
+    const auto a3 = ReadWav(platform::ResolveWindowsPath(kA3Clip));
+    ASSERT_TRUE(e4 && a3) << "the clips cannot be read";
+    const auto heardFrom = [](const std::vector<float>& clip, std::size_t from) {
+        std::vector<float> heard(Ms(100), 0.0f);
+        heard.insert(heard.end(), clip.begin() + static_cast<std::ptrdiff_t>(from), clip.end());
+        return heard;
+    };
+    const std::size_t leadIn = FirstAudible(e4->samples);
+    struct Case {
+        const char* what;
+        std::vector<float> heard;
+        std::size_t framesCut;
+    } const cases[] = {
+        {"whole", heardFrom(e4->samples, 0), 0},
+        {"its first 10 frames cut", heardFrom(e4->samples, leadIn + 10), 10},
+        {"its first 10 ms cut", heardFrom(e4->samples, leadIn + Ms(10)), Ms(10)},
+        {"its first 500 ms cut", heardFrom(e4->samples, leadIn + Ms(500)), Ms(500)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto start = WhereTheClipStarts(c.heard, kE4Clip);
+        ASSERT_TRUE(start);
+        EXPECT_GT(start->match, 0.999);
+        // To a few frames: a cut that lands near a zero crossing is heard a little later.
+        EXPECT_NEAR(static_cast<double>(start->framesCut), static_cast<double>(c.framesCut), 8.0);
+    }
+    const auto other = WhereTheClipStarts(heardFrom(a3->samples, 0), kE4Clip);
+    ASSERT_TRUE(other);
+    EXPECT_LT(other->match, 0.99) << "another clip's start passed for this one's";
+}
 
 // Loads made while the server is gone return at once. The bound is generous: the fault it catches
 // is a load that waits for the server.
